@@ -1,0 +1,162 @@
+#pragma once
+// Scene objects: name, tag, own active flag, a scene node (local position, rotation
+// in degrees about the axis into the screen, local scale, parent, ordered children)
+// and the components the object owns. Objects are created and destroyed through
+// their Scene; destruction is deferred to the end of the frame.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/type_info.h"
+
+namespace sf {
+
+class Scene;
+class Component;
+
+class Object : public Lifetime {
+public:
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // ---- identity ----
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return _tag == tag; }
+    uint64_t Id() const { return _id; }
+    Scene* GetScene() const { return _scene; }
+
+    // ---- active state ----
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    // Destroy was asked for; the object goes at the end of the frame.
+    bool IsDestroying() const { return _destroying; }
+
+    // ---- scene node: local ----
+    Vec3 LocalPosition() const { return _localPos; }
+    void SetLocalPosition(Vec3 p) { _localPos = p; Touch(); }
+    float LocalRotation() const { return _localRot; }
+    void SetLocalRotation(float deg) { _localRot = deg; Touch(); }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
+
+    // ---- scene node: world ----
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    float Rotation() const;            // degrees
+    void SetRotation(float worldDeg);
+    Vec3 LossyScale() const;
+    Affine2 LocalToWorld() const;
+    Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+
+    // ---- hierarchy ----
+    Object* Parent() const { return _parent; }
+    // keepWorld: the object keeps its world position, rotation and scale.
+    void SetParent(Object* parent, bool keepWorld = true);
+    size_t ChildCount() const { return _children.size(); }
+    Object* Child(size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
+    const std::vector<Object*>& Children() const { return _children; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    // Direct child by name, or a path "a/b/c" below this object.
+    Object* FindChild(const std::string& path) const;
+    bool IsDescendantOf(const Object* ancestor) const;
+    // Changes whenever this node's local values change (physics uses it to tell
+    // code moves from its own write-backs).
+    uint64_t NodeVersion() const { return _nodeVersion; }
+
+    // ---- components ----
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        AdoptComponent(std::move(c));
+        return ref;
+    }
+    Component& AddComponent(const TypeInfo& type);
+    Component& AdoptComponent(std::unique_ptr<Component> c);
+    // First component of type T or derived from it.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentRemoved(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentRemoved(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object and its descendants; inactive ones only when includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Object* ch : _children)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Object* o = this; o; o = o->_parent)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    Component* GetComponent(const TypeInfo& type) const;
+    // Removal is deferred to the end of the frame, like object destruction.
+    void RemoveComponent(Component* c);
+
+    // Named request: runs the operation `op` on every component that has it; a
+    // component without it ignores the request. Returns how many ran it.
+    int SendRequest(const std::string& op, const Json& arg = nullptr);
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+    explicit Object(Scene* scene, std::string name);
+    void Touch() { ++_nodeVersion; }
+    bool IsComponentRemoved(const Component* c) const;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentRemoved(c.get())) out.push_back(t);
+        for (Object* ch : _children) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void HierarchyActivationChanged(bool wasActive);
+
+    std::string _name;
+    std::string _tag = "Untagged";
+    bool _activeSelf = true;
+    bool _destroying = false;
+    uint64_t _id = 0;
+    Scene* _scene = nullptr;
+    Vec3 _localPos{};
+    float _localRot = 0;
+    Vec3 _localScale{1, 1, 1};
+    uint64_t _nodeVersion = 0;
+    Object* _parent = nullptr;
+    std::vector<Object*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+}  // namespace sf
