@@ -297,7 +297,7 @@ int App::Start() {
 
     if (!_settings.headless && !_window) {
         _window = SDL_CreateWindow("Slingfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
-                                   _settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   _settings.height, SDL_WINDOW_RESIZABLE);
         if (!_window) {
             std::fprintf(stderr, "slingfall: cannot open a window: %s\n", SDL_GetError());
             return kExitPlatform;

@@ -255,6 +255,7 @@ bool InputSystem::Process(const InputEvent& e) {
             if (!ValidButton(e.button)) return true;
             ButtonState& b = _buttons[e.button];
             if (!b.held) return true;  // a release without its press
+            if (b.changed) return false;
             b.held = false;
             b.up = b.changed = true;
             _pointer = p;
@@ -275,7 +276,7 @@ bool InputSystem::Process(const InputEvent& e) {
             return true;
         }
         case K::Wheel:
-            _wheel = e.wheel;
+            _wheel += e.wheel;
             return true;
         case K::KeyDown:
         case K::KeyUp: {

@@ -2,7 +2,7 @@
 // Object trees from JSON, shared by templates and scenes.
 //
 //   { "name": "Bird", "tag": "Bird", "active": true,
-//     "position": [x, y, z], "rotation": degrees, "scale": [x, y, z],
+//     "position": [x, y, z], "rotation": degrees, "scale": [x, y, z] ([x, y]: z stays 1),
 //     "components": [ { "type": "SpriteRenderer", "sprite": "Sprites/..", ... }, ... ],
 //     "children": [ ... ] }
 //
@@ -10,6 +10,13 @@
 // "position": .., "components": [ {"type": "X", field overrides...} ] }: listed
 // components override the fields of the copy's first component of that type, or are
 // added when it has none.
+//
+// A component entry may say "enabled": false. An entry without a name is "Object"; a
+// template's root without one takes the file's name.
+//
+// {"ref": "A/B"} names an object of the same file by the names on its way down: from
+// the template's root ("" or "." is the root itself), or from the scene's roots. Refs
+// are resolved once the whole file is built, before anything is woken.
 //
 // A scene file: { "scene": { "objects": [ ...entries... ] } }.
 // A template file: { "object": { ...entry... } }.

@@ -324,6 +324,15 @@ void PhysicsWorld::SyncFromObjects() {
 }
 
 void PhysicsWorld::SyncToObjects() {
+    // Pieces share a few parents ("Blocks", "Pigs"): work out each parent's inverse once
+    // per pass instead of once per body. The object's world z is kept, which with an
+    // unchanged parent is its local z.
+    struct ParentFrame {
+        const Object* parent = nullptr;
+        uint64_t version = 0;
+        Affine2 toLocal;
+        float rotation = 0;
+    } frame;
     for (size_t i = 0; i < _bodies.size(); ++i) {
         BodyRec& rec = *_bodies[i];
         b2Body* b = rec.body;
@@ -338,25 +347,34 @@ void PhysicsWorld::SyncToObjects() {
             continue;
         }
         Object& o = *rec.object;
-        float deg = WrapDegrees(angle * kRad2Deg);
-        if (!o.Parent()) {
-            o.SetLocalPosition({xf.p.x, xf.p.y, o.LocalPosition().z});
-            o.SetLocalRotation(deg);
-        } else {
-            o.SetPosition({xf.p.x, xf.p.y, o.Position().z});
-            o.SetRotation(deg);
+        float deg = angle * kRad2Deg;
+        const Object* parent = o.Parent();
+        Vec2 local = FromB2(xf.p);
+        if (parent) {
+            uint64_t v = ChainVersion(parent);
+            if (frame.parent != parent || frame.version != v) {
+                frame = {parent, v, parent->WorldToLocal(), parent->Rotation()};
+            }
+            local = frame.toLocal.Apply(local);
+            deg -= frame.rotation;
         }
+        o.SetLocalPosition({local.x, local.y, o.LocalPosition().z});
+        o.SetLocalRotation(WrapDegrees(deg));
         rec.version = ChainVersion(&o);
         rec.parent = o.Parent();
     }
 }
 
 void PhysicsWorld::Step(float dt) {
+    // A hook asking for a step while this one delivers gets none.
     if (_stepping) return;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(_stepping);
     SyncFromObjects();
-    _stepping = true;
     _world->Step(dt, velocityIterations, positionIterations);
-    _stepping = false;
     ++_steps;
     SyncToObjects();
     Deliver();

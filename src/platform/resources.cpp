@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -221,8 +222,8 @@ void ReadWavHeader(const fs::path& file, const std::string& rel, AudioClip& clip
             haveFmt = true;
         } else if (id == "data") {
             if (!haveFmt) throw DataError(rel, Byte(pos), "data chunk before the fmt chunk");
-            // Streamed files leave the size open (0 or 0xffffffff): the data runs to the end.
-            uint64_t bytes = std::min<uint64_t>(len == 0 ? size - body : len, size - body);
+            // Streamed files leave the size open (0xffffffff): count what is there.
+            const uint64_t bytes = std::min<uint64_t>(len, size - body);
             const bool pcm = format == 1 || format == 3 || format == 0xfffe;
             if (pcm || byteRate == 0)
                 clip.length = static_cast<double>(bytes / blockAlign) / clip.sampleRate;

@@ -3,8 +3,8 @@
 // file extension ("Prefabs/GameWorld/Slingshot", "Sprites/Birds/BirdRed_idle").
 //   *.json with "object"           a template (object tree)
 //   *.json with "physicsMaterial"  a shared physics material
-//   *.svg, *.png                   a sprite; an optional <file>.json beside it sets
-//                                  {"ppu": 100, "pivot": [0.5, 0.5]}
+//   *.svg, *.png                   a sprite; an optional <file>.json beside it
+//                                  (Bird_idle.svg.json) sets {"ppu": 100, "pivot": [0.5, 0.5]}
 //   *.wav                          a sound clip
 // Everything loaded stays for the life of the process. A path that leaves assets/
 // (.., absolute, a link out) is refused.

@@ -291,7 +291,7 @@ void RunContext::Pinch(float factor, double seconds) {
 
 // ---- the runner ----
 
-void Runner::RegisterCommand(const std::string& name, CommandSpec spec) { Registry()[name] = std::move(spec); }
+void Runner::RegisterCommand(const std::string& name, CommandSpec command) { Registry()[name] = std::move(command); }
 
 const CommandSpec* Runner::FindCommand(const std::string& name) {
     auto& r = Registry();
@@ -319,15 +319,15 @@ Script Runner::Parse(const std::string& text, const std::string& name) {
         if (words.empty()) continue;
         line.command = words.front();
         line.args.assign(words.begin() + 1, words.end());
-        const CommandSpec* spec = FindCommand(line.command);
-        if (!spec) throw ScriptError(name, line, "unknown command " + Quote(line.command));
-        if (line.args.size() < spec->minArgs || line.args.size() > spec->maxArgs)
-            throw ScriptError(name, line, "expected: " + spec->usage);
-        if (spec->check) {
+        const CommandSpec* command = FindCommand(line.command);
+        if (!command) throw ScriptError(name, line, "unknown command " + Quote(line.command));
+        if (line.args.size() < command->minArgs || line.args.size() > command->maxArgs)
+            throw ScriptError(name, line, "expected: " + command->usage);
+        if (command->check) {
             try {
-                spec->check(ScriptArgs(line.args));
+                command->check(ScriptArgs(line.args));
             } catch (const std::exception& e) {
-                throw ScriptError(name, line, std::string(e.what()) + " (expected: " + spec->usage + ")");
+                throw ScriptError(name, line, std::string(e.what()) + " (expected: " + command->usage + ")");
             }
         }
         script.lines.push_back(std::move(line));
@@ -359,12 +359,12 @@ RunResult Runner::Run(const Script& script, const Config& config) {
             else if (script.lines[i - 1].command == "until") ctx.untilFrom = ctx.matched + 1;
             else ctx.untilFrom = lineStart[i - 1];
         }
-        const CommandSpec* spec = FindCommand(line.command);
+        const CommandSpec* command = FindCommand(line.command);
         try {
-            if (!spec || !spec->run) ctx.Fail("unknown command " + Quote(line.command));
+            if (!command || !command->run) ctx.Fail("unknown command " + Quote(line.command));
             ScriptArgs args(line.args);
             try {
-                spec->run(args, ctx);
+                command->run(args, ctx);
             } catch (const std::invalid_argument& e) {
                 ctx.Fail(e.what());
             }

@@ -102,6 +102,9 @@ public:
     // the fingers' distance is multiplied by `factor` over `seconds`.
     void Pinch(float factor, double seconds);
     Vec2 ScreenSize() const;
+    // A screen position of the game (pixels, y up, as cameras and Input give them) in
+    // screenshot pixels (y down), for Press, Move and Drag.
+    Vec2 ScreenshotPoint(Vec2 screenYUp) const { return {screenYUp.x, ScreenSize().y - screenYUp.y}; }
 };
 
 struct CommandSpec {
@@ -124,7 +127,7 @@ public:
     // Commands of other modules, registered from a static initialiser:
     //   static bool reg = (sf::Runner::RegisterCommand("click", {...}), true);
     // A later registration of the same name replaces the earlier one.
-    static void RegisterCommand(const std::string& name, CommandSpec spec);
+    static void RegisterCommand(const std::string& name, CommandSpec command);
     static const CommandSpec* FindCommand(const std::string& name);
 
     // Throws ScriptError for the first line that does not parse.

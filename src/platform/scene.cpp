@@ -1,13 +1,11 @@
 #include "platform/scene.h"
 #include <algorithm>
+#include "platform/clone.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
 namespace sf {
 
-// Defined with the loader: copies an object tree into `scene` under `parent`,
-// remapping references inside the copy. Components are not woken.
-Object& CloneTree(const Object& original, Scene& scene, Object* parent);
 
 Scene::Scene(std::string name, bool live, int buildIndex) : _name(std::move(name)), _live(live), _buildIndex(buildIndex) {}
 
@@ -148,7 +146,7 @@ void Scene::Wake(Object& root) {
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (!o->ActiveInHierarchy() || o->_scene != this) continue;
+        if (!o->ActiveInHierarchy() || o->_scene != this || o->_destroying) continue;
         std::vector<Component*> comps;
         for (auto& c : o->_components) comps.push_back(c.get());
         for (Component* c : comps)
@@ -197,7 +195,8 @@ Object& CloneIntoActive(const Object& original, Object* parent) {
     try {
         copy = &CloneTree(original, scene, parent);
     } catch (...) {
-        scene.EndBuild(nullptr);
+        // Close the build without waking anything: the clone already removed its remains.
+        scene.AbortBuild();
         throw;
     }
     return *copy;

@@ -52,6 +52,8 @@ public:
     void BeginBuild() { ++_buildDepth; }
     void EndBuild(Object* root);
     bool Building() const { return _buildDepth > 0; }
+    // Closes a failed build without waking anything.
+    void AbortBuild() { if (_buildDepth > 0) --_buildDepth; }
 
     // Moves a root object (and its subtree) from this scene into `to`.
     void MoveRootTo(Object* root, Scene& to);

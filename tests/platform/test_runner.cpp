@@ -416,3 +416,16 @@ TEST(RunnerBinary, BadArgumentsAndBadDataRefuseToStart) {
         EXPECT_NE(e.err.find(c.message), std::string::npos) << e.err;
     }
 }
+
+TEST(RunnerCommands, GameScreenPointsRoundTripThroughScreenshotPixels) {
+    // Commands that aim at game positions (cameras give y-up screen points) press there.
+    Runner::RegisterCommand("press-game", {"press-game X Y", 2, 2, nullptr, [](const ScriptArgs& a, RunContext& ctx) {
+                                               Vec2 game{static_cast<float>(a.Number(0)), static_cast<float>(a.Number(1))};
+                                               ctx.Press(ctx.ScreenshotPoint(game));
+                                           }});
+    Harness h;
+    ASSERT_TRUE(h.Run("press-game 200 100\n").ok);
+    ASSERT_EQ(h.frames.size(), 1u);
+    EXPECT_FLOAT_EQ(h.frames[0].pointer.x, 200);
+    EXPECT_FLOAT_EQ(h.frames[0].pointer.y, 100);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Named effects on two sources: one for interface and general effects, one for the
+// slingshot stretch and the launch. Every effect is gated by the sound switch.
+#include "platform/audio.h"
+#include "platform/fields.h"
+
+namespace DravikGames {
+
+class AudioManager : public sf::Component {
+    SF_COMPONENT(AudioManager, sf::Component)
+public:
+    static inline sf::Handle<AudioManager> m_Singleton;
+    static AudioManager* Singleton() { return m_Singleton.Get(); }
+
+    sf::Handle<sf::AudioSource> m_SoundAudioSource;
+    sf::Handle<sf::AudioSource> m_Lounch;
+    const sf::AudioClip* m_MusicClip = nullptr;
+    const sf::AudioClip* m_LaunchSound = nullptr;
+    const sf::AudioClip* m_SlingSound = nullptr;
+    const sf::AudioClip* m_GameOverSound = nullptr;
+    const sf::AudioClip* m_PlaneBuySound = nullptr;
+    const sf::AudioClip* m_PopupSound = nullptr;
+    const sf::AudioClip* m_DimondSounds = nullptr;
+    const sf::AudioClip* m_ShieldSound = nullptr;
+    const sf::AudioClip* m_BoosterSounds = nullptr;
+    const sf::AudioClip* m_LandingSounds = nullptr;
+    const sf::AudioClip* m_ButtonClickSound = nullptr;
+
+    void OnCreate() override { m_Singleton.Reset(this); }
+    void PlaySoundOn(sf::AudioSource* audio, const sf::AudioClip* clip);
+    void PlaySoundAt(const sf::AudioClip* clip, sf::Vec3 position, float volume);
+    void PlayMusic() {}
+    void PlayClickSound() { PlaySoundOn(m_SoundAudioSource.Get(), m_ButtonClickSound); }
+    void Slingsound() { PlaySoundOn(m_Lounch.Get(), m_SlingSound); }
+    void changePossound() { PlaySoundOn(m_Lounch.Get(), m_LaunchSound); }
+    void Popupsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_PopupSound); }
+    void Gameoversound() { PlaySoundOn(m_SoundAudioSource.Get(), m_GameOverSound); }
+    void PlaneBuysound() { PlaySoundOn(m_SoundAudioSource.Get(), m_PlaneBuySound); }
+    void Dimondsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_DimondSounds); }
+    void Shieldsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_ShieldSound); }
+    void Boostersound() { PlaySoundOn(m_SoundAudioSource.Get(), m_BoosterSounds); }
+    void Landingsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_LandingSounds); }
+};
+
+}  // namespace DravikGames

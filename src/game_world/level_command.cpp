@@ -1,0 +1,55 @@
+// Runner command `level MAP LEVEL`: builds a level directly, as the level grid does,
+// without going through the menus.
+#include "game_world/game_world_vorl.h"
+#include "input_camera/score_hud.h"
+#include "platform/runner.h"
+#include "platform/scene.h"
+#include "screens/new_level_script.h"
+#include "screens/new_level_select_parent.h"
+#include "screens/new_parent_script.h"
+
+namespace {
+
+void TearDown(GameWorldVorl& world) {
+    for (const char* name : {"Blocks", "Birds", "Pigs", "Platforms"})
+        if (sf::Object* o = sf::Find(name))
+            for (sf::Object* c : o->Children()) sf::Destroy(c);
+    if (sf::Object* add = world.AddParent.Get())
+        for (sf::Object* c : add->Children()) sf::Destroy(c);
+}
+
+void RunLevel(const sf::ScriptArgs& args, sf::RunContext& ctx) {
+    int map = static_cast<int>(args.Integer(0)), level = static_cast<int>(args.Integer(1));
+    // From the first scene, the home scene arrives a frame or two later.
+    for (int i = 0; i < 120 && !NewLevelSelectParent::Instance; ++i) ctx.Frame();
+    if (!NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance)
+        ctx.Fail("the scene has no level selection (NewLevelScript, NewParentScript, NewLevelSelectParent)");
+    auto& maps = NewLevelSelectParent::Instance->Levels;
+    if (map < 0 || map >= static_cast<int>(maps.size()) || !maps[static_cast<size_t>(map)])
+        ctx.Fail("no map " + std::to_string(map));
+    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
+    if (!defs || level < 0 || !defs->Child(static_cast<size_t>(level)))
+        ctx.Fail("map " + std::to_string(map) + " has no level " + std::to_string(level));
+    GameWorldVorl* world = GameWorldVorl::Instance();
+    TearDown(*world);
+    ctx.Frame();  // the old level goes at the end of this frame
+    NewLevelScript::Instance->MapCounter = map;
+    NewParentScript::Instance->Counter = level;
+    for (size_t m = 0; m < maps.size(); ++m)
+        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
+    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
+    ScoreHud::ResetScore();
+    try {
+        world->VLGameWordUI();
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("the level did not build: ") + e.what());
+    }
+    ctx.Frame();
+}
+
+const bool g_levelCommand = (sf::Runner::RegisterCommand("level", sf::CommandSpec{
+    "level MAP LEVEL", 2, 2,
+    [](const sf::ScriptArgs& a) { a.Integer(0); a.Integer(1); },
+    RunLevel}), true);
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The bird: waits beside the slingshot and hops, is moved onto the selection point,
+// selected, dragged inside the pull circle and launched; leaves trail dots in flight,
+// starts dying at its first contact after leaving the slingshot area and dies once it
+// has come to rest. Birds take no contact damage.
+//
+// Selection point S: the level's slingshot position minus ConstantsVorl::SLING_SELECT_POS.
+#include "pieces/character_vorl.h"
+#include "platform/math.h"
+
+namespace sf { struct Overlap; }
+
+class BirdVorl : public CharacterVorl {
+    SF_COMPONENT(BirdVorl, CharacterVorl)
+public:
+    // ---- data fields (tuning, set on the template) ----
+    float _dragSpeed = 1;      // drag: fraction per second of the way to the target; to the slingshot: units/s
+    float _dragRadius = 1;     // radius of the pull circle around S
+    float _launchGravity = 1;  // gravity scale from the launch on
+    float _woodDamage = 1;     // factor on the damage dealt to wood blocks
+    float _stoneDamage = 1;
+    float _iceDamage = 1;
+    float _blockDamage = 1;
+    float _jumpForce = 1;      // upward force of an idle hop (one physics step)
+    float _launchForce = 1;    // impulse per world unit of pull
+    float _jumpTimer = 0;
+    float _maxTimeToJump = 0;  // upper bound of the random part of the hop delay
+
+    bool IsSelected() const { return _isSelected; }
+    void SetIsSelected(bool v) { _isSelected = v; }
+    bool IsFlying() const { return _isFlying; }
+    void SetIsFlying(bool v) { _isFlying = v; }
+    bool OutOfSlingShot() const { return _outOfSlingShot; }
+    void SetOutOfSlingShot(bool v) { _outOfSlingShot = v; }
+    bool JumpToSlingshot() const { return _jumpToSlingshot; }
+    void SetJumpToSlingshot(bool v) { _jumpToSlingshot = v; }
+
+    void SelectBird();
+    // dragPosition: the touch point in world coordinates.
+    void DragBird(sf::Vec3 dragPosition);
+    void LaunchBird();
+    bool IsInFrontOfSlingshot() const;
+    // One step toward S; on arrival the bird is Ready (not flying, no trail).
+    void SetBirdOnSlingshot();
+
+    // S for the level's current slingshot (the bird's own position when there is none).
+    sf::Vec3 SelectionPoint() const;
+    ParticleSystemVorl* TrailParticles() const;
+
+    void Die(bool withEffect) override;
+    void OnContact(const sf::Contact& collision) override;
+    void OnOverlapBegin(const sf::Overlap& other) override;
+    void OnOverlapStay(const sf::Overlap& other) override;
+    void OnOverlapEnd(const sf::Overlap& other) override;
+
+protected:
+    void OnStart() override;
+    const char* TraceKind() const override { return "bird"; }
+    // Width of the bird's collider box in world units.
+    float ColliderWidth() const;
+
+    sf::Handle<ParticleSystemVorl> _trailParticles;
+
+public:
+    // Reached as delayed calls by name.
+    void IdleJump();
+    void CheckVelocityToDie();
+
+private:
+    void ScheduleIdleJump();
+
+    bool _isSelected = false;
+    bool _isFlying = false;
+    bool _outOfSlingShot = false;
+    bool _jumpToSlingshot = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A line through its points (two for a band), drawn as flat quads whose width runs
+// from startWidth at the first point to endWidth at the last. Colour = color x the
+// material's colour.
+#include <vector>
+#include "platform/material.h"
+#include "platform/renderer.h"
+
+namespace sf {
+
+class LineRenderer : public Renderer {
+    SF_COMPONENT(LineRenderer, Renderer)
+public:
+    // ---- data fields ----
+    std::vector<Vec3> positions{Vec3{}, Vec3{}};
+    float startWidth = 0.1f, endWidth = 0.1f;  // world units
+    Color color = Color::White();
+    Material material;
+    bool useWorldSpace = true;  // false: positions are in the object's local space
+
+    int PositionCount() const { return static_cast<int>(positions.size()); }
+    void SetPositionCount(int count);
+    // Out-of-range indices are ignored (set) or give the origin (get).
+    void SetPosition(int index, Vec3 position);
+    Vec3 GetPosition(int index) const;
+    // The points in world space.
+    std::vector<Vec2> WorldPoints() const;
+
+    Bounds WorldBounds() const override;
+    void DrawWorld(RenderContext& ctx) override;
+};
+
+}  // namespace sf

@@ -1,0 +1,65 @@
+// The script's `click OBJECT` and `click @Class.Operation`: a press and a release on
+// the centre of the shown UI object, through the real input path.
+#include <cmath>
+#include <cstdio>
+#include "platform/runner.h"
+#include "platform/ui_button.h"
+#include "platform/ui_find.h"
+#include "platform/ui_system.h"
+#include "platform/ui_tree.h"
+
+namespace sf {
+namespace {
+
+std::string Point(Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.y);
+    return buf;
+}
+
+void Click(const ScriptArgs& args, RunContext& ctx) {
+    UiSystem* ui = UiSystem::Current();
+    if (!ui) ctx.Fail("there is no UI in this run");
+    ui->Refresh();
+    const std::string& query = args.Word(0);
+    const UiFind::Found found = UiFind::Shown(query);
+    if (!found.object) ctx.Fail(found.error);
+    const std::string name = UiFind::PathOf(*found.object);
+
+    const Vec2 screen = UiSystem::ScreenSize();
+    const std::optional<UiElement> placed = UiTree::Place(*found.object, screen);
+    if (!placed || !placed->placement.HasArea()) ctx.Fail("'" + name + "' has no size on the screen");
+    const Vec2 centre = placed->placement.ScreenCenter();
+    // Screenshot pixels, y down.
+    const Vec2 shot{centre.x, screen.y - centre.y};
+    if (!(centre.x >= 0 && centre.x <= screen.x && centre.y >= 0 && centre.y <= screen.y))
+        ctx.Fail("the centre of '" + name + "' is off the screen at " + Point(shot));
+
+    Button* button = found.button;
+    if (button) {
+        if (!button->interactable) ctx.Fail("'" + name + "' is not interactable");
+        const std::vector<UiElement> elements = UiTree::Collect(screen);
+        const UiElement* hit = UiTree::HitTest(elements, centre);
+        if (UiTree::ButtonFor(hit ? hit->object : nullptr) != button)
+            ctx.Fail("'" + name + "' is covered at " + Point(shot) + " by '" +
+                     (hit ? UiFind::PathOf(*hit->object) : std::string("nothing that takes presses")) + "'");
+    }
+    const Handle<Button> watched(button);
+    const int64_t before = button ? button->ClickCount() : 0;
+    ctx.Press(shot);
+    ctx.Release();
+    // A button its own click destroyed was clicked.
+    if (watched && watched->ClickCount() == before) ctx.Fail("the press and release on '" + name + "' did not click it");
+}
+
+const bool g_registered = [] {
+    CommandSpec spec;
+    spec.usage = "click OBJECT | click @Class.Operation";
+    spec.minArgs = spec.maxArgs = 1;
+    spec.run = Click;
+    Runner::RegisterCommand("click", spec);
+    return true;
+}();
+
+}  // namespace
+}  // namespace sf

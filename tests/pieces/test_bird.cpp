@@ -1,0 +1,184 @@
+// The bird: drag inside the pull circle, launch impulse proportional to the pull, the
+// first contact after the slingshot area and the death once the bird is still, and the
+// return to the slingshot.
+#include <cmath>
+#include "pieces_world.h"
+
+using namespace pieces_test;
+
+namespace {
+struct Ready {
+    PiecesWorld w;
+    BirdVorl* bird;
+    sf::Vec3 s;
+    Ready() : bird(&w.AddBird()) {
+        w.Frames(2);
+        s = w.world->SelectionPoint();
+    }
+    sf::Vec2 Offset() const { return (bird->GetObject().Position() - s).xy(); }
+};
+}  // namespace
+
+struct DragCase {
+    sf::Vec2 touch;     // from S
+    sf::Vec2 expected;  // where a full-speed drag puts the bird, from S
+};
+
+class DragClamp : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(DragClamp, TargetStaysInsideThePullCircle) {
+    Ready r;
+    r.bird->_dragSpeed = 60;  // the whole way in one 1/60 s frame
+    r.bird->SelectBird();
+    const sf::Vec2 t = r.s.xy() + GetParam().touch;
+    r.bird->DragBird({t.x, t.y, 0});
+    EXPECT_NEAR(r.Offset().x, GetParam().expected.x, 1e-4f);
+    EXPECT_NEAR(r.Offset().y, GetParam().expected.y, 1e-4f);
+    const sf::Vec3 base = r.w.world->GetSlingshotBasePosition();
+    EXPECT_TRUE(std::isfinite(base.x) && std::isfinite(base.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bird, DragClamp,
+                         ::testing::Values(DragCase{{-3, 0}, {-1, 0}}, DragCase{{0, -0.5f}, {0, -0.5f}},
+                                           DragCase{{-2, -2}, {-0.70711f, -0.70711f}},
+                                           DragCase{{0.6f, 0.8f}, {0.6f, 0.8f}},   // exactly on the circle
+                                           DragCase{{0, 0}, {0, 0}}));             // on S: no NaN
+
+TEST(Bird, DragCoversTheFractionDragSpeedTimesFrameTime) {
+    Ready r;
+    r.bird->_dragSpeed = 1;
+    const sf::Vec2 t = r.s.xy() + sf::Vec2{-3, 0};
+    r.bird->DragBird({t.x, t.y, 0});
+    EXPECT_NEAR(r.Offset().x, -1.0f / 60.0f, 1e-4f);
+    // The base sits behind the bird, away from S, and turns toward the drag.
+    const sf::Vec3 base = r.w.world->GetSlingshotBasePosition();
+    EXPECT_LT(base.x, r.bird->GetObject().Position().x);
+}
+
+TEST(Bird, DragIgnoresPositionsThatAreNotNumbers) {
+    Ready r;
+    const sf::Vec3 before = r.bird->GetObject().Position();
+    r.bird->DragBird({std::nanf(""), 1, 0});
+    r.bird->DragBird({1, std::nanf(""), 0});
+    EXPECT_EQ(r.bird->GetObject().Position(), before);
+}
+
+struct LaunchCase {
+    sf::Vec2 pull;
+    float force;
+};
+
+class Launch : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(Launch, ImpulseIsMinusPullTimesLaunchForce) {
+    Ready r;
+    TraceLog trace;
+    const LaunchCase& c = GetParam();
+    r.bird->_launchForce = c.force;
+    r.bird->SelectBird();
+    r.bird->GetObject().SetPosition(r.s + sf::Vec3(c.pull.x, c.pull.y, 0));
+    auto* rb = r.bird->RigidBody();
+    r.bird->LaunchBird();
+    const sf::Vec2 v = rb->Velocity() * rb->Mass();
+    EXPECT_NEAR(v.x, -c.pull.x * c.force, 1e-3f);
+    EXPECT_NEAR(v.y, -c.pull.y * c.force, 1e-3f);
+    EXPECT_TRUE(r.bird->IsFlying());
+    EXPECT_FALSE(r.bird->IsSelected());
+    EXPECT_EQ(rb->GravityScale(), r.bird->_launchGravity);
+    EXPECT_TRUE(r.bird->TrailParticles()->_shootParticles);
+    ASSERT_EQ(trace.Events("launch").size(), 1u);
+    EXPECT_EQ(r.bird->GetAnimator()->CurrentStateName(), "flying");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bird, Launch,
+                         ::testing::Values(LaunchCase{{-0.8f, 0}, 10}, LaunchCase{{-0.4f, 0}, 10},
+                                           LaunchCase{{-0.6f, -0.3f}, 14}, LaunchCase{{0, 0}, 14}));
+
+TEST(Bird, SimulationShootsNoTrail) {
+    Ready r;
+    r.w.world->_isSimulation = true;
+    r.bird->LaunchBird();
+    EXPECT_FALSE(r.bird->TrailParticles()->_shootParticles);
+}
+
+TEST(Bird, SelectingAFlyingOrDyingBirdDoesNothing) {
+    Ready r;
+    r.bird->SetIsFlying(true);
+    r.bird->SelectBird();
+    EXPECT_FALSE(r.bird->IsSelected());
+    r.bird->SetIsFlying(false);
+    r.bird->SetIsDying(true);
+    r.bird->SelectBird();
+    EXPECT_FALSE(r.bird->IsSelected());
+}
+
+TEST(Bird, DiesOnceStillAfterItsFirstContactPastTheSlingshot) {
+    Ready r;
+    TraceLog trace;
+    r.bird->SelectBird();
+    r.bird->GetObject().SetPosition(r.s + sf::Vec3(-0.35f, -0.25f, 0));
+    r.bird->LaunchBird();
+    int contactFrame = -1, deathFrame = -1;
+    for (int f = 0; f < 60 * 30 && deathFrame < 0; ++f) {
+        r.w.Frames(1);
+        if (contactFrame < 0 && r.bird->IsDying()) {
+            contactFrame = f;
+            EXPECT_TRUE(r.bird->OutOfSlingShot());
+            EXPECT_FALSE(r.bird->IsFlying());
+            EXPECT_FALSE(r.bird->TrailParticles()->_shootParticles);
+            EXPECT_EQ(r.bird->GetAnimator()->CurrentStateName(), "die");
+            EXPECT_FALSE(r.w.world->_birdTrajectory.empty()) << "the trail dots go to the controller";
+        }
+        if (!trace.Events("death").empty()) deathFrame = f;
+    }
+    ASSERT_GE(contactFrame, 0) << "never touched anything";
+    ASSERT_GE(deathFrame, 0) << "never died";
+    EXPECT_GE(deathFrame - contactFrame, 3 * 60 - 1) << "the first check is 3 s after the contact";
+    EXPECT_TRUE(r.w.world->_birds.empty()) << "KillBird removed it";
+    r.w.Seconds(5);
+    auto deaths = trace.Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["kind"], "bird");
+    EXPECT_EQ(deaths[0]["effect"], true);
+}
+
+TEST(Bird, ContactsBeforeLeavingTheSlingshotAreaDoNothing) {
+    Ready r;
+    sf::Object& ground = *sf::Find("Ground");
+    r.bird->OnContact(ContactWith(&ground, "Untagged", 5));
+    EXPECT_FALSE(r.bird->IsDying());
+    EXPECT_FALSE(r.bird->IsInvoking("CheckVelocityToDie"));
+}
+
+TEST(Bird, ArrivingOnTheSlingshotMakesAFlyingBirdReady) {
+    Ready r;
+    r.bird->LaunchBird();
+    r.w.Frames(10);
+    ASSERT_TRUE(r.bird->IsFlying());
+    // A waiting bird's death calls the flying bird back.
+    r.bird->RigidBody()->SetGravityScale(0);
+    r.bird->SetJumpToSlingshot(true);
+    r.bird->_dragSpeed = 20;
+    for (int i = 0; i < 120 && r.bird->JumpToSlingshot(); ++i) {
+        r.bird->SetBirdOnSlingshot();
+        r.w.Frames(1);
+    }
+    EXPECT_FALSE(r.bird->JumpToSlingshot());
+    EXPECT_EQ(r.bird->GetObject().Position(), r.s);
+    EXPECT_FALSE(r.bird->IsFlying());
+    EXPECT_FALSE(r.bird->OutOfSlingShot());
+    EXPECT_FALSE(r.bird->TrailParticles()->_shootParticles);
+    r.bird->SelectBird();
+    EXPECT_TRUE(r.bird->IsSelected());
+}
+
+TEST(Bird, InFrontOfTheSlingshotIsStrict) {
+    Ready r;
+    const float w = r.bird->Collider()->WorldBounds().size.x;
+    const float edge = r.s.x + 2 * r.bird->_dragRadius - w;
+    r.bird->RigidBody()->SetBodyType(sf::BodyType::Kinematic);
+    r.bird->GetObject().SetPosition({edge, 3, r.s.z});
+    EXPECT_FALSE(r.bird->IsInFrontOfSlingshot());
+    r.bird->GetObject().SetPosition({edge + 1e-3f, 3, r.s.z});
+    EXPECT_TRUE(r.bird->IsInFrontOfSlingshot());
+}
