@@ -28,11 +28,11 @@ void Screenshot(const ScriptArgs& args, RunContext& ctx) {
 
 const bool g_registered = [] {
     App::RegisterModule(100, "render", MakeRenderModule);
-    CommandSpec spec;
-    spec.usage = "screenshot FILE";
-    spec.minArgs = spec.maxArgs = 1;
-    spec.run = Screenshot;
-    Runner::RegisterCommand("screenshot", spec);
+    CommandSpec command;
+    command.usage = "screenshot FILE";
+    command.minArgs = command.maxArgs = 1;
+    command.run = Screenshot;
+    Runner::RegisterCommand("screenshot", command);
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // Text labels: rendered once per look and reused, placed by their alignment, and
 // the fonts checked at start-up.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include "platform/data_error.h"
 #include "platform/engine.h"
