@@ -1,3 +1,5 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', 'assets')
 """Generates the structure block sprites (4 damage states per kind) and shapes.json."""
 import json
 import math
@@ -8,7 +10,7 @@ import sys
 from svgkit import (Doc, el, f, pts, poly_d, area, inside_convex, clip_poly, inset, rect_poly,
                     circle_poly, clip_polyline, mix)
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "/work/main/assets/Sprites/Blocks"
+OUT = sys.argv[1] if len(sys.argv) > 1 else __ASSETS__ + "/Sprites/Blocks"
 PPU = 100.0
 
 C8 = math.cos(math.pi / 8)

@@ -1,6 +1,8 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', 'assets')
 """Compares each block sprite's rasterised coverage with its collider from shapes.json."""
 import json, math, subprocess, sys
-B = "/work/main/assets/Sprites/Blocks"
+B = __ASSETS__ + "/Sprites/Blocks"
 SC = 3.0
 shapes = json.load(open(f"{B}/shapes.json"))
 def inside(poly, x, y):

@@ -1,3 +1,5 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', 'assets')
 """Generates the interface sprites (1280x720 reference screen, pixels)."""
 import math
 import os
@@ -6,7 +8,7 @@ import sys
 
 from svgkit import Doc, el, f, pts, poly_d, clip_poly, rect_poly, star_points, mix, hex2rgb, rgb2hex
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "/work/main/assets/Sprites/UI"
+OUT = sys.argv[1] if len(sys.argv) > 1 else __ASSETS__ + "/Sprites/UI"
 
 # face-top, face-bottom, rim, lip
 COLOURS = {

@@ -1,5 +1,7 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 import math, os
-OUT = "/work/main/assets/Sprites"
+OUT = __ASSETS__ + "/Sprites"
 
 def f(x):
     s = f"{x:.2f}".rstrip("0").rstrip(".")

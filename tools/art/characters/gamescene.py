@@ -1,5 +1,7 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 import sys, subprocess
-S = "/work/main/assets/Sprites"
+S = __ASSETS__ + "/Sprites"
 m, out = sys.argv[1], sys.argv[2]
 sc = 0.64; W, H = 1280, 720
 gy = 600

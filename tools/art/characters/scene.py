@@ -1,6 +1,8 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 # compose a backdrop scene for a map: sky, far, near, ground, clouds, slingshot, birds, pigs
 import sys, subprocess
-S = "/work/main/assets/Sprites"
+S = __ASSETS__ + "/Sprites"
 m = sys.argv[1]; out = sys.argv[2]
 sc = float(sys.argv[3]) if len(sys.argv) > 3 else 0.32   # canvas px per svg px
 off = float(sys.argv[4]) if len(sys.argv) > 4 else 0

@@ -1,5 +1,7 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 import subprocess, sys
-S = "/work/main/assets/Sprites/Backdrops"
+S = __ASSETS__ + "/Sprites/Backdrops"
 lines = []
 layers = [("Far", 600), ("Near", 400), ("Ground", 300), ("Clouds", 300), ("Sky", 1400)]
 H = sum(h for _, h in layers) // 2 + 10 * len(layers)

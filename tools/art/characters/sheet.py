@@ -1,5 +1,7 @@
+import os as _os
+__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 import sys, os, re, subprocess, glob
-OUT = "/work/main/assets/Sprites"
+OUT = __ASSETS__ + "/Sprites"
 def vb(p):
     s = open(p).read()
     m = re.search(r'viewBox="\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([-0-9.]+)"', s)

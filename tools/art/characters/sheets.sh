@@ -1,5 +1,5 @@
 #!/bin/bash
-B=/work/main/assets/Sprites/Blocks
+B="$(dirname "$0")/../../../assets/Sprites/Blocks"
 cd /tmp/artgen
 lst() { for k in "$@"; do for i in 0 1 2 3; do echo $B/${k}_$i.svg; done; done; }
 ./sheet /tmp/blocks_long.png 4 420x64 2 $(lst icewood blockline)

@@ -1,5 +1,5 @@
 #!/bin/bash
-U=/work/main/assets/Sprites/UI
+U="$(dirname "$0")/../../../assets/Sprites/UI"
 cd /tmp/artgen
 ./sheet /tmp/ui_buttons.png 5 300x110 1 $U/Button_round_{green,orange,blue,red,grey}.svg $U/Button_wide_{green,orange,blue,red,grey}.svg
 ./sheet /tmp/ui_icons.png 7 150x150 2 $(ls $U/Icon_*.svg)

@@ -1,0 +1,192 @@
+import json, os, math
+# Writes the piece templates, materials and animations under assets/.
+A = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
+G = A + '/Prefabs/GameWorld'
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write(json.dumps(data, indent=2) + '\n')
+
+shapes = json.load(open(A + '/Sprites/Blocks/shapes.json'))
+KINDS = ['wood','stone','sstone','ice','block','sblock','icewood','btriangle','squre','kice','ktriangl',
+         'bice','sice','coco','piller','blockline','box','tipanu','cross','troly','wheels','trianglebox','spiller']
+LIFE = [15,15,20,20,20,20,20,20,20,15,25,30,20,25,30,35,20,100,15,100,35,25,30]
+POINTS = [25,30,25,25,30,25,25,30,30,25,35,30,25,30,35,50,30,25,25,25,40,35,35]
+SLOTS = ['wood', 'stone', 'ice', 'block']           # debris and sprite names per material slot
+MATS = ['Wood', 'Stone', 'Ice', 'Iron']             # physics materials per slot
+SOUND = ['wood', 'stone', 'ice', 'metal']
+DENSITY = [3.0, 6.0, 2.5, 8.0]                      # kg per square unit, per slot
+ROUND = {'tipanu', 'wheels'}
+
+# ---- physics materials ----
+for name, fr, bo in [('Wood', 0.6, 0.05), ('Stone', 0.8, 0.0), ('Ice', 0.12, 0.05), ('Iron', 0.5, 0.02),
+                     ('Character', 0.7, 0.1)]:
+    write(f'{A}/PhysicsMaterials/{name}.json', {'physicsMaterial': {'friction': fr, 'bounciness': bo}})
+
+# ---- second debris look per slot ----
+for slot in SLOTS:
+    write(f'{G}/Particles/Debris/Debris_{slot}_1.json', {'object': {'name': f'Debris_{slot}_1', 'components': [
+        {'type': 'SpriteRenderer', 'sprite': f'Sprites/Particles/Debris_{slot}_1', 'sortingLayer': 5}]}})
+
+def polygon_area(pts):
+    return abs(sum(pts[i][0]*pts[(i+1)%len(pts)][1] - pts[(i+1)%len(pts)][0]*pts[i][1] for i in range(len(pts)))) / 2
+
+def debris_effect(looks, vmin=1, vmax=5, lifetime=(0.5, 1.1), system=0.25):
+    return {'type': 'ParticleSystemVorl', '_minVel': vmin, '_maxVel': vmax, '_minAngle': 0, '_maxAngle': 360,
+            '_minMass': 0.7, '_maxMass': 1.3, '_minLifetime': lifetime[0], '_maxLifetime': lifetime[1],
+            '_systemLifetime': system, '_shootingRate': 0.0, '_addNoise': True, '_applyGravity': True,
+            '_particleSprites': [{'template': t} for t in looks]}
+
+# ---- blocks ----
+for k, kind in enumerate(KINDS):
+    sh = shapes[kind]
+    slot = sh['slot']
+    if sh['shape'] == 'box':
+        collider = {'type': 'BoxCollider2D', 'size': sh['size']}
+        area = sh['size'][0] * sh['size'][1]
+    else:
+        collider = {'type': 'PolygonCollider2D', 'points': sh['points']}
+        area = polygon_area(sh['points'])
+    collider['sharedMaterial'] = f'PhysicsMaterials/{MATS[slot]}'
+    body = {'type': 'Rigidbody2D', 'mass': round(area * DENSITY[slot], 4),
+            'angularDamping': 1.5 if kind in ROUND else 0.05}
+    s = SLOTS[slot]
+    write(f'{G}/Blocks/{kind}.json', {'object': {'name': kind, 'tag': 'Rect', 'components': [
+        {'type': 'SpriteRenderer', 'sprite': f'Sprites/Blocks/{kind}_0'},
+        body, collider,
+        {'type': 'AudioSource', 'playOnAwake': False},
+        {'type': 'BlockVorl', '_life': LIFE[k], '_points': POINTS[k], 'IsSoundd': False,
+         '_sprites': [f'Sprites/Blocks/{kind}_{i}' for i in range(4)],
+         '_clips': [f'Sounds/{SOUND[slot]}_damage_0', f'Sounds/{SOUND[slot]}_destroy']},
+        {'type': 'TestEnumScript', '_material': k},
+        debris_effect([f'Prefabs/GameWorld/Particles/Debris/Debris_{s}',
+                       f'Prefabs/GameWorld/Particles/Debris/Debris_{s}_1']),
+    ]}})
+
+# ---- character particles ----
+for colour in ['red', 'blue', 'yellow', 'black', 'white']:
+    write(f'{G}/Particles/Characters/Feather_{colour}.json', {'object': {'name': f'Feather_{colour}', 'components': [
+        {'type': 'SpriteRenderer', 'sprite': f'Sprites/Particles/Feather_{colour}', 'sortingLayer': 5}]}})
+write(f'{G}/Particles/Characters/PigDebris.json', {'object': {'name': 'PigDebris', 'components': [
+    {'type': 'SpriteRenderer', 'sprite': 'Sprites/Particles/PigDebris', 'sortingLayer': 5}]}})
+write(f'{G}/Particles/Characters/Smoke.json', {'object': {'name': 'Smoke', 'components': [
+    {'type': 'SpriteRenderer', 'sprite': 'Sprites/Particles/Smoke', 'sortingLayer': 5}]}})
+
+# ---- animation controllers ----
+def state(name, frames, fps=12, loop=True, nxt=None):
+    s = {'name': name, 'frames': frames, 'fps': fps, 'loop': loop}
+    if nxt: s['next'] = nxt
+    return s
+
+BIRDS = {  # name: (colour, radius, mass, launch force, wood damage, sprite size)
+    'BirdRed': ('red', 0.22, 1.0, 14.0, 1.0),
+    'BirdBlue': ('blue', 0.16, 0.6, 8.4, 0.8),
+    'BirdYellow': ('yellow', 0.22, 1.0, 14.0, 1.5),
+    'BirdBlack': ('black', 0.27, 1.6, 22.4, 1.0),
+    'BirdWhite': ('white', 0.29, 1.4, 19.6, 1.0),
+}
+for name in BIRDS:
+    p = f'Sprites/Birds/{name}'
+    states = [state('idle', [f'{p}_idle'], 4),
+              state('blink', [f'{p}_blink_0', f'{p}_blink_1', f'{p}_blink_0'], 14, False, 'idle'),
+              state('flying', [f'{p}_flying_0', f'{p}_flying_1'], 8),
+              # knocked out: eyes shut until the bird comes to rest and bursts into feathers
+              state('die', [f'{p}_blink_1'], 4)]
+    if name == 'BirdBlack':
+        states.append(state('explode', [f'{p}_explode_{i}' for i in range(4)], 12, False))
+    write(f'{A}/Animations/Birds/{name}.json', {'animator': {'layers': [{'name': 'Base', 'default': 'idle', 'states': states}]}})
+
+PIGS = {'BasicSmall': (0.21, 0.6, 8), 'BasicMedium': (0.29, 1.0, 12), 'BasicBig': (0.40, 1.8, 18)}
+for name in PIGS:
+    p = f'Sprites/Pigs/{name}'
+    states = [state('idle', [f'{p}_idle'], 4),
+              state('blink', [f'{p}_blink_0', f'{p}_blink_1', f'{p}_blink_0'], 14, False, 'idle'),
+              state('die', [f'{p}_die_{i}' for i in range(3)], 12, False)]
+    write(f'{A}/Animations/Pigs/{name}.json', {'animator': {'layers': [{'name': 'Base', 'default': 'idle', 'states': states}]}})
+
+# ---- birds ----
+for name, (colour, radius, mass, force, wood) in BIRDS.items():
+    write(f'{G}/Characters/Birds/{name}.json', {'object': {'name': name, 'tag': 'Bird', 'components': [
+        {'type': 'SpriteRenderer', 'sprite': f'Sprites/Birds/{name}_idle', 'sortingOrder': 3},
+        {'type': 'Animator', 'controller': f'Animations/Birds/{name}'},
+        {'type': 'Rigidbody2D', 'mass': mass, 'angularDamping': 2.5, 'linearDamping': 0.05, 'bullet': True},
+        {'type': 'CircleCollider2D', 'radius': radius, 'sharedMaterial': 'PhysicsMaterials/Character'},
+        {'type': 'AudioSource', 'playOnAwake': False},
+        debris_effect([f'Prefabs/GameWorld/Particles/Characters/Feather_{colour}'], 1, 4, (0.6, 1.2), 0.2),
+        {'type': 'BirdVorl', '_life': 10, '_clips': ['Sounds/bird_hit', 'Sounds/bird_die'],
+         '_maxTimeToBlink': 3, '_dragSpeed': 10, '_dragRadius': 1.0, '_launchGravity': 1,
+         '_woodDamage': wood, '_stoneDamage': 1, '_iceDamage': 1, '_blockDamage': 1,
+         '_jumpForce': round(mass * 150, 3), '_launchForce': force, '_maxTimeToJump': 3},
+    ]}})
+
+# ---- pigs ----
+for name, (radius, mass, life) in PIGS.items():
+    p = f'Sprites/Pigs/{name}'
+    write(f'{G}/Characters/Pigs/{name}.json', {'object': {'name': name, 'components': [
+        {'type': 'SpriteRenderer', 'sprite': f'{p}_idle', 'sortingOrder': 1},
+        {'type': 'Animator', 'controller': f'Animations/Pigs/{name}'},
+        {'type': 'Rigidbody2D', 'mass': mass, 'angularDamping': 3.0, 'linearDamping': 0.05},
+        {'type': 'CircleCollider2D', 'radius': radius, 'sharedMaterial': 'PhysicsMaterials/Character'},
+        {'type': 'AudioSource', 'playOnAwake': False},
+        debris_effect(['Prefabs/GameWorld/Particles/Characters/PigDebris',
+                       'Prefabs/GameWorld/Particles/Characters/Smoke'], 1, 4, (0.4, 0.9), 0.2),
+        {'type': 'VLPig', '_life': life, '_maxTimeToBlink': 3,
+         '_sprites': [f'{p}_hurt_{i}' for i in range(4)],
+         '_clips': ['Sounds/pig_damage', 'Sounds/pig_die']},
+    ]}})
+
+# ---- slingshot ----
+S = [-0.15, 0.8]  # selection point from the slingshot's position
+band_w = 0.07
+write(f'{G}/Slingshot.json', {'object': {'name': 'Slingshot', 'children': [
+    {'name': 'Back', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_back', 'sortingOrder': 1}]},
+    {'name': 'BandBack', 'components': [
+        {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 2, 'startWidth': band_w, 'endWidth': band_w},
+        {'type': 'SlingshotVorl', '_positionOffset': [-0.13, 0.78, 0], '_width': band_w}]},
+    {'name': 'slingshot_base', 'position': [S[0], S[1], 1], 'components': [
+        {'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_pouch', 'sortingOrder': 4}]},
+    {'name': 'BandFront', 'components': [
+        {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 5, 'startWidth': band_w, 'endWidth': band_w},
+        {'type': 'SlingshotVorl', '_positionOffset': [0.13, 0.74, 0], '_width': band_w}]},
+    {'name': 'Front', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_front', 'sortingOrder': 6}]},
+    # Encloses the selection point and the whole pull circle (radius 1) with the largest bird
+    # (0.29) inside it, so every launched bird passes through it.
+    {'name': 'SlingshotArea', 'tag': 'Slingshot', 'position': [S[0], S[1], 0], 'components': [
+        {'type': 'CircleCollider2D', 'isTrigger': True, 'radius': 1.4}]},
+]}})
+
+# ---- structures: blocks as children, the base on local y = 0 (the ground) ----
+def b(kind, x, y, rot=0):
+    e = {'template': f'Prefabs/GameWorld/Blocks/{kind}', 'position': [round(x, 4), round(y, 4), 0]}
+    if rot: e['rotation'] = rot
+    return e
+
+def hut(kind, x0, y0, roof=None):
+    """Two upright 1.0 planks 0.78 apart and a plank across them; returns blocks and the top height."""
+    roof = roof or kind
+    return [b(kind, x0 - 0.39, y0 + 0.5, 90), b(kind, x0 + 0.39, y0 + 0.5, 90), b(roof, x0, y0 + 1.11)], y0 + 1.22
+
+structures = {}
+blocks, top = hut('wood', 0, 0)
+structures['HutWood'] = blocks + [b('coco', 0, top + 0.22)]
+
+lower, top = hut('wood', 0, 0)
+upper, top2 = hut('ice', 0, top, roof='wood')
+structures['TowerWoodIce'] = lower + upper + [b('tipanu', 0, top2 + 0.15)]
+
+structures['TowerStone'] = [b('block', 0, 0.22)] + hut('stone', 0, 0.44)[0] + [b('btriangle', 0, 0.44 + 1.22 + 0.38)]
+
+structures['CratePile'] = [b('coco', -0.44, 0.22), b('coco', 0, 0.22), b('coco', 0.44, 0.22),
+                           b('coco', -0.22, 0.66), b('coco', 0.22, 0.66), b('sice', 0, 0.99)]
+
+structures['PillarGate'] = [b('piller', -0.6, 0.88), b('piller', 0.6, 0.88), b('icewood', 0, 1.87),
+                            b('squre', -0.5, 2.2), b('squre', 0.5, 2.2)]
+
+lhut, ltop = hut('wood', -0.8, 0)
+rhut, _ = hut('wood', 0.8, 0)
+structures['TwinHuts'] = lhut + rhut + [b('blockline', 0, ltop + 0.11), b('box', 0, ltop + 0.22 + 0.44)]
+
+for name, children in structures.items():
+    write(f'{G}/Structures/{name}.json', {'object': {'name': name, 'children': children}})
+print('ok', len(KINDS), 'blocks', len(structures), 'structures')
