@@ -40,15 +40,9 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-void Engine::Guard(Component* c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + (c ? c->Type().Name() : "?") + "." + hook + " on '" +
-                   (c && c->ObjectPtr() ? c->Name() : "?") + "': " + e.what());
-    } catch (...) {
-        Log::Error(std::string("unknown exception in ") + (c ? c->Type().Name() : "?") + "." + hook);
-    }
+void Engine::LogHookException(Component* c, const char* hook, const char* what) {
+    Log::Error(std::string(what ? "exception in " : "unknown exception in ") + (c ? c->Type().Name() : "?") + "." +
+               hook + " on '" + (c && c->ObjectPtr() ? c->Name() : "?") + "'" + (what ? std::string(": ") + what : ""));
 }
 
 void Engine::ActivateComponent(Component* c) {

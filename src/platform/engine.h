@@ -100,7 +100,17 @@ public:
     const std::vector<Subsystem*>& Subsystems() const { return _subsystems; }
 
     // Calls a hook, logging an exception instead of letting it out.
-    static void Guard(Component* c, const char* hook, const std::function<void()>& fn);
+    template <class F>
+    static void Guard(Component* c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogHookException(c, hook, e.what());
+        } catch (...) {
+            LogHookException(c, hook, nullptr);
+        }
+    }
+    static void LogHookException(Component* c, const char* hook, const char* what);
 
     // ---- internal: used by Object, Scene and Component ----
     // OnCreate the first time, then OnActivate if enabled and active.

@@ -26,16 +26,21 @@ Object::Object(Scene* scene, std::string name) : _name(std::move(name)), _id(g_n
 
 Object::~Object() = default;
 
-bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->_parent)
-        if (!o->_activeSelf) return false;
-    return true;
+void Object::RefreshActiveCache() {
+    std::vector<Object*> stack{this};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->_activeInHierarchy = o->_activeSelf && (!o->_parent || o->_parent->_activeInHierarchy);
+        for (Object* ch : o->_children) stack.push_back(ch);
+    }
 }
 
 void Object::SetActive(bool active) {
     if (_activeSelf == active) return;
     bool was = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveCache();
     bool now = ActiveInHierarchy();
     if (was != now) HierarchyActivationChanged(was);
 }
@@ -143,6 +148,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     _parent = parent;
     if (parent) parent->_children.push_back(this);
     else if (_scene) _scene->AddRoot(this);
+    RefreshActiveCache();
 
     if (keepWorld) {
         Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};

@@ -33,7 +33,7 @@ public:
 
     // ---- active state ----
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     // Destroy was asked for; the object goes at the end of the frame.
     bool IsDestroying() const { return _destroying; }
@@ -143,10 +143,13 @@ private:
         for (Object* ch : _children) ch->CollectInChildren<T>(out, includeInactive);
     }
     void HierarchyActivationChanged(bool wasActive);
+    // Recomputes the cached active-in-hierarchy flag of this subtree.
+    void RefreshActiveCache();
 
     std::string _name;
     std::string _tag = "Untagged";
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // cached: own flag and every ancestor's
     bool _destroying = false;
     uint64_t _id = 0;
     Scene* _scene = nullptr;

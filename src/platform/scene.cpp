@@ -22,6 +22,7 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
         } else {
             raw->_parent = parent;
             parent->_children.push_back(raw);
+            raw->_activeInHierarchy = parent->_activeInHierarchy;
         }
     } else {
         AddRoot(raw);
