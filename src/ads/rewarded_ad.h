@@ -11,4 +11,6 @@ public:
 
     void OnCreate() override { Instance.Reset(this); }
     void RewardedAdUI();
+    void watchAd();
+    void DontwatchAd();
 };

@@ -1,7 +1,11 @@
 #include "input_camera/gameplay_camera_vorl.h"
 #include <cmath>
+#include "game_world/game_world_vorl.h"
+#include "pieces/bird_vorl.h"
 #include "platform/camera.h"
+#include "platform/scene.h"
 #include "platform/time.h"
+#include "screens/playing_script.h"
 
 SF_DEFINE_COMPONENT(GameplayCameraVorl) {
     type.Field("_dampTime", &GameplayCameraVorl::_dampTime);
@@ -18,6 +22,8 @@ void GameplayCameraVorl::OnCreate() {
     _minWidth = _initialCameraRect.w;
 }
 
+float GameplayCameraVorl::Damp() const { return sf::Clamp(_dampTime * sf::Time::DeltaTime(), 0, 1); }
+
 sf::Rect GameplayCameraVorl::CalculateCameraRect() const {
     sf::Camera* cam = _camera.Get();
     if (!cam) return {};
@@ -33,16 +39,43 @@ float GameplayCameraVorl::CalculateOrthographicSize() {
     const sf::Rect& r = _initialCameraRect;
     sf::Vec3 v = cam->WorldToViewportPoint({r.x + r.w, r.y, 0});
     float target = (v.x >= v.y ? std::fabs(r.w) / cam->Aspect() : std::fabs(r.h)) * 0.5f;
-    float t = sf::Clamp(_dampTime * sf::Time::DeltaTime(), 0, 1);
-    cam->orthographicSize = sf::Lerp(cam->orthographicSize, target, t);
+    cam->orthographicSize = sf::Lerp(cam->orthographicSize, target, Damp());
     return target;
 }
 
-// Following the bird and panning come with the camera's own work; the view size
-// already glides to the wanted width.
+bool GameplayCameraVorl::InLevel() {
+    const PlayingScript* playing = PlayingScript::Instance.Get();
+    const sf::Object* panel = playing ? playing->PlayingPanel.Get() : nullptr;
+    return !panel || panel->ActiveInHierarchy();
+}
+
 void GameplayCameraVorl::OnFrame() {
-    _isDraging = false;
     CalculateOrthographicSize();
+    if (!InLevel()) return;
+    if (!_isDraging) {
+        float target = LeftBound();
+        const BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
+        if (bird && bird->OutOfSlingShot() && bird->IsInFrontOfSlingshot()) target = RightBound() * 0.5f;
+        else if (_dragDistance < 0) target = RightBound();
+        FollowTarget({target, 0, 0});
+    }
+    _isDraging = false;
+}
+
+void GameplayCameraVorl::FollowTarget(sf::Vec3 targetPosition) {
+    sf::Vec3 p = GetObject().Position();
+    p.x = sf::Lerp(p.x, targetPosition.x, Damp());
+    GetObject().SetPosition(p);
+}
+
+void GameplayCameraVorl::DragCamera(sf::Vec3 dragDistance) {
+    const BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
+    if (bird && bird->IsFlying()) return;
+    _isDraging = true;
+    if (dragDistance.Length() > 0) _dragDistance = dragDistance.x;
+    sf::Vec3 p = GetObject().Position();
+    p.x = sf::Clamp(sf::Lerp(p.x, p.x - dragDistance.x, Damp()), LeftBound(), RightBound());
+    GetObject().SetPosition(p);
 }
 
 void GameplayCameraVorl::ZoomCamera(float zoomFactor) {

@@ -1,9 +1,13 @@
 #include "input_camera/score_hud.h"
-#include "platform/trace.h"
+#include "input_camera/hud.h"
+#include "pieces/particle_system_vorl.h"
 
 SF_DEFINE_COMPONENT(ScoreHud) {}
 
-void ScoreHud::SpawnScorePoint(uint32_t point, sf::Vec3) {
-    _totalScore += point;  // wraps at 2^32 like the display's total
-    sf::Trace::Emit("score", {{"total", _totalScore}, {"points", point}});
-}
+void ScoreHud::OnStart() { _scoreEmitter.Reset(GetComponent<ParticleSystemVorl>()); }
+
+void ScoreHud::SpawnScorePoint(uint32_t point, sf::Vec3) { HUD::Instance()->AddScore(point); }
+
+uint32_t ScoreHud::Total() { return HUD::Instance()->GetScore(); }
+
+void ScoreHud::ResetScore() { HUD::Instance()->ResetScore(); }

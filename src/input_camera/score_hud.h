@@ -1,15 +1,20 @@
 #pragma once
-// The score relay: pieces and the level controller credit points through it.
+// The score relay: pieces and the level controller credit points through it; the
+// input handler (HUD) keeps and shows the total.
 #include <cstdint>
 #include "game_world/singleton_vorl.h"
 #include "platform/math.h"
 
+class ParticleSystemVorl;
+
 class ScoreHud : public SingletonVorl<ScoreHud> {
     SF_COMPONENT(ScoreHud, SingletonVorl<ScoreHud>)
 public:
-    // The level score until the input handler's display takes it over.
-    static inline uint32_t _totalScore = 0;
+    sf::Handle<ParticleSystemVorl> _scoreEmitter;
+
+    void OnStart() override;
     void SpawnScorePoint(uint32_t point, sf::Vec3 position);
-    static uint32_t Total() { return _totalScore; }
-    static void ResetScore() { _totalScore = 0; }
+    // The HUD's total, and its reset.
+    static uint32_t Total();
+    static void ResetScore();
 };

@@ -66,10 +66,13 @@ void TestAdvertView::Build() {
     header.AddComponent<Image>().color = {0.15f, 0.42f, 0.82f, 1};
     Object& title = Child(header, "Title", {0, 0}, {1, 1}, {0, 0}, {-160, 0});
     Label(title, "Test advert", UiFont::Title, 54, Color::White()).shadowOffset = {0, -3};
-    Object& kind = Child(card, "Kind", {0, 0.5f}, {1, 0.5f}, {0, 40}, {-80, 40});
+    Object& kind = Child(card, "Kind", {0, 0.5f}, {1, 0.5f}, {0, 50}, {-80, 70});
     _kind = &Label(kind, "", UiFont::Body, 24, {0.25f, 0.27f, 0.32f, 1});
-    Object& countdown = Child(card, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -50}, {-80, 60});
-    _countdown = &Label(countdown, "", UiFont::Title, 36, {0.1f, 0.12f, 0.16f, 1});
+    Object& countdown = Child(card, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -45}, {-80, 60});
+    _countdown = &Label(countdown, "", UiFont::Title, 38, {0.1f, 0.12f, 0.16f, 1});
+    Object& note = Child(card, "Note", {0, 0}, {1, 0}, {0, 40}, {-80, 40});
+    Label(note, "Shown by the desktop test network in place of a real advert", UiFont::Body, 18,
+          {0.45f, 0.47f, 0.52f, 1});
 
     Object& close = Child(card, "CloseButton", {1, 1}, {1, 1}, {-8, -8}, {96, 96});
     auto& face = close.AddComponent<Image>();
@@ -103,7 +106,7 @@ void TestAdvertView::Update() {
     if (!Engine::HasCurrent()) return;
     if (!_root) Build();
     const bool rewarded = screen->format == AdFormat::Rewarded;
-    _kind->text = std::string(rewarded ? "Rewarded" : "Interstitial") + " advert  \xC2\xB7  " + screen->unitId;
+    _kind->text = std::string(rewarded ? "Rewarded" : "Interstitial") + " advert\n" + screen->unitId;
     if (screen->remaining > 0)
         _countdown->text = (rewarded ? "Reward in " : "Close in ") + Seconds(screen->remaining);
     else

@@ -1,9 +1,10 @@
 #pragma once
-// A button: a press on it (its own graphics, or any raycast graphic below it that has
-// no nearer button) followed by a release on it clicks it; a press that leaves it and
-// is released elsewhere does not. A click runs the code listeners, then each action
-// of onClick: the named operation of a component of the target object, through
-// Component::CallOp, with the action's argument. The button's look follows its state
+// A button: a press on it (on its own graphics, or on a raycast graphic of an object
+// below it in the tree with no nearer button) followed by a release on it clicks it;
+// a press released elsewhere does not. A click is traced as {"event":"click",
+// "object":NAME}, then runs the code listeners, then each action of onClick: the
+// named operation of a component of the target object, through Component::CallOp,
+// with the action's argument. The button's look follows its state
 // (normal, pressed while held with the pointer over it, disabled while not
 // interactable): a tint of its target graphic, or a swapped sprite of its image.
 //

@@ -1,5 +1,5 @@
-// The script's `click OBJECT` and `click @Class.Operation`: a press and a release on
-// the centre of the shown UI object, through the real input path.
+#include "platform/ui_click_command.h"
+
 #include <cmath>
 #include <cstdio>
 #include "platform/runner.h"
@@ -17,11 +17,12 @@ std::string Point(Vec2 p) {
     return buf;
 }
 
-void Click(const ScriptArgs& args, RunContext& ctx) {
+}  // namespace
+
+void UiScript::Click(RunContext& ctx, const std::string& query) {
     UiSystem* ui = UiSystem::Current();
     if (!ui) ctx.Fail("there is no UI in this run");
     ui->Refresh();
-    const std::string& query = args.Word(0);
     const UiFind::Found found = UiFind::Shown(query);
     if (!found.object) ctx.Fail(found.error);
     const std::string name = UiFind::PathOf(*found.object);
@@ -52,12 +53,13 @@ void Click(const ScriptArgs& args, RunContext& ctx) {
     if (watched && watched->ClickCount() == before) ctx.Fail("the press and release on '" + name + "' did not click it");
 }
 
+namespace {
 const bool g_registered = [] {
-    CommandSpec spec;
-    spec.usage = "click OBJECT | click @Class.Operation";
-    spec.minArgs = spec.maxArgs = 1;
-    spec.run = Click;
-    Runner::RegisterCommand("click", spec);
+    CommandSpec command;
+    command.usage = "click OBJECT | click @Class.Operation";
+    command.minArgs = command.maxArgs = 1;
+    command.run = [](const ScriptArgs& args, RunContext& ctx) { UiScript::Click(ctx, args.Word(0)); };
+    Runner::RegisterCommand("click", command);
     return true;
 }();
 

@@ -9,7 +9,7 @@ namespace sf {
 SF_DEFINE_COMPONENT(Image) {
     type.Field("sprite", &Image::sprite);
     type.Field("preserveAspect", &Image::preserveAspect);
-    type.Field("type", &Image::type);
+    type.Field("imageType", &Image::imageType);
     type.Field("fillMethod", &Image::fillMethod);
     type.Field("fillOrigin", &Image::fillOrigin);
     type.Field("fillAmount", &Image::fillAmount);
@@ -91,7 +91,7 @@ void Image::Draw(UiDrawContext& ctx, const UiPlacement& placement) {
     const Sprite* s = ActiveSprite();
     if (s && (s->width <= 0 || s->height <= 0)) return;
 
-    if (type == ImageType::Simple || fillAmount >= 1) {
+    if (imageType == ImageType::Simple || fillAmount >= 1) {
         if (s) {
             const Affine2 imageToLocal{pr.w / s->width, 0, 0, -pr.h / s->height, pr.x, pr.y + pr.h};
             ctx.render.DrawSpriteMapped(*s, toPixels * imageToLocal, c);

@@ -41,7 +41,7 @@ public:
     // ---- data fields ----
     const Sprite* sprite = nullptr;
     bool preserveAspect = false;
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;  // "type" names the class in scene data
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Default;
     float fillAmount = 1;

@@ -3,6 +3,7 @@
 // rendered at the size it appears on the screen, so it stays sharp at any scale.
 // Lines wrap at the rectangle's width unless `wrap` is off; a line longer than the
 // rectangle (or more lines than fit) spills over it, placed by the alignment.
+// A text takes no pointer hits unless raycastTarget is set.
 #include <string>
 #include "platform/ui_fonts.h"
 #include "platform/ui_graphic.h"

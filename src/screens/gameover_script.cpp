@@ -1,19 +1,90 @@
 #include "screens/gameover_script.h"
+#include "ads/ad_manager.h"
+#include "game_world/game_world_vorl.h"
+#include "screens/home_script.h"
+#include "screens/level_complete_script.h"
+#include "screens/new_parent_script.h"
+#include "screens/playing_script.h"
+#include "screens/screen_common.h"
+#include "screens/splash_script.h"
+
+using namespace Screens;
 
 SF_DEFINE_COMPONENT(GameoverScript) {
     type.Field("GameoverPanel", &GameoverScript::GameoverPanel);
+    type.Field("counter", &GameoverScript::counter);
     type.Op("GameoverUI", &GameoverScript::GameoverUI);
     type.Op("GameoverAd", &GameoverScript::GameoverAd);
     type.Op("RemoveGameOverUI", &GameoverScript::RemoveGameOverUI);
+    type.Op("Restart", &GameoverScript::Restart);
+    type.Op("Level", &GameoverScript::Level);
+    type.Op("Home", &GameoverScript::Home);
 }
 
-// The interstitial countdown and the backdrop fade come with the screen's own work.
-void GameoverScript::GameoverUI() { GameoverAd(); }
+namespace {
+
+void HideBlack() {
+    if (PlayingScript::Instance) Hide(PlayingScript::Instance->blackPanel);
+}
+
+void HidePlaying() {
+    if (PlayingScript* p = PlayingScript::Instance.Get()) {
+        Hide(p->PlayingPanel);
+        Hide(p->GameController);
+    }
+}
+
+}  // namespace
+
+void GameoverScript::GameoverUI() {
+    LevelCompleteScript* other = LevelCompleteScript::Instance.Get();
+    if (counter != 0) {
+        if (other) --other->counter;
+        --counter;
+    } else {
+        if (ADManager* ads = ADManager::Instance()) ads->ShowInterstitial();
+        if (other) other->counter = 2;
+        counter = 2;
+    }
+    GameoverAd();
+}
 
 void GameoverScript::GameoverAd() {
-    if (sf::Object* p = GameoverPanel.Get()) p->SetActive(true);
+    Show(GameoverPanel);
+    SetBackdropAlpha(GameoverPanel, 0);
+    StartSequence(BackdropFade(GameoverPanel));
 }
 
-void GameoverScript::RemoveGameOverUI() {
-    if (sf::Object* p = GameoverPanel.Get()) p->SetActive(false);
+void GameoverScript::RemoveGameOverUI() { Hide(GameoverPanel); }
+
+void GameoverScript::Restart() {
+    GameWorldVorl::Instance()->hasFailed = false;
+    ClickSound();
+    HideBlack();
+    if (LoadingScript::Instance) LoadingScript::Instance->LoadingUI();
+    LevelTeardown();
+    ResetScore();
+    StartSequence(Rebuild());
+    Hide(GameoverPanel);
+}
+
+void GameoverScript::Level() {
+    ClickSound();
+    HideBlack();
+    LevelTeardown();
+    HidePlaying();
+    SetShown(MapRoot(MapCounter()), false);
+    if (NewParentScript::Instance) NewParentScript::Instance->NewParentUI(MapCounter());
+    Hide(GameoverPanel);
+}
+
+void GameoverScript::Home() {
+    GameWorldVorl::Instance()->hasFailed = false;
+    ClickSound();
+    HideBlack();
+    LevelTeardown();
+    HidePlaying();
+    SetShown(MapRoot(MapCounter()), false);
+    if (HomeScript::Instance) HomeScript::Instance->HomeUI();
+    Hide(GameoverPanel);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Holds the map roots: entry m is map m, whose child 1 holds its level definitions.
+// The map roots (entry m of Levels is map m, whose child 1 holds its level definitions)
+// and, on each map root, NewLevelSelectScript: starts a level and applies the chosen
+// difficulty to the bird line-ups.
 #include <vector>
 #include "platform/fields.h"
 
@@ -10,4 +12,18 @@ public:
     std::vector<sf::Handle<sf::Object>> Levels;
 
     void OnCreate() override { Instance.Reset(this); }
+    void NewLevelSelectParentUI();
+    void UpdateBirds();
+};
+
+class NewLevelSelectScript : public sf::Component {
+    SF_COMPONENT(NewLevelSelectScript, sf::Component)
+public:
+    std::vector<sf::Handle<sf::Object>> LevelBG;  // the map's level definitions in order
+    bool x = false;                               // the authored line-ups are saved
+
+    void NewLevelSelectUI();
+    void UpdateBirds();
+    // Shows level definition `level` alone and has it compute its target score.
+    void ShowLevel(int level);
 };

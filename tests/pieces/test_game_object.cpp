@@ -186,10 +186,14 @@ TEST(Piece, PigOutOfTheWorldReportsToKillPigOnce) {
     sf::Object& other = w.Spawn("Prefabs/GameWorld/Characters/Pigs/BasicSmall", {0, 0.3f, 0});
     w.world->_pigs.emplace_back(pig.GetComponent<VLPig>());
     w.world->_pigs.emplace_back(other.GetComponent<VLPig>());
-    w.Frames(20);
+    sf::Handle<VLPig> gone(pig.GetComponent<VLPig>());
+    w.Frames(6);  // inside the destroy effect's lifetime: dead, not yet removed
+    ASSERT_TRUE(gone.Alive());
+    EXPECT_TRUE(gone->IsDying());
+    w.Frames(30);  // until it is removed
+    EXPECT_FALSE(gone.Alive());
     EXPECT_EQ(ScoreHud::Total(), 50u);
     EXPECT_EQ(w.world->_pigs.size(), 1u);
-    EXPECT_TRUE(pig.GetComponent<VLPig>()->IsDying());
     auto deaths = trace.Events("death");
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_EQ(deaths[0]["kind"], "pig");

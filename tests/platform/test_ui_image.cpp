@@ -123,7 +123,7 @@ TEST_F(ImagePixels, FilledImagesDrawTheirAmountWithAndWithoutASprite) {
     for (const Sprite* sprite : {static_cast<const Sprite*>(nullptr), white}) {
         SCOPED_TRACE(sprite ? "sprite" : "plain colour");
         image->sprite = sprite;
-        image->type = ImageType::Filled;
+        image->imageType = ImageType::Filled;
         image->fillMethod = FillMethod::Horizontal;
         for (float amount : {0.0f, 0.3f, 0.75f, 1.0f}) {
             image->fillAmount = amount;
@@ -145,7 +145,7 @@ TEST_F(ImagePixels, FilledImagesDrawTheirAmountWithAndWithoutASprite) {
         EXPECT_FALSE(screen.Lit(150, 75));   // lower right
         image->fillOrigin = FillOrigin::Default;
 
-        image->type = ImageType::Simple;  // the amount no longer matters
+        image->imageType = ImageType::Simple;  // the amount no longer matters
         screen.Draw(ui);
         EXPECT_EQ(LitColumns(50), 200);
     }

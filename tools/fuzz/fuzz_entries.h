@@ -49,12 +49,17 @@ namespace detail {
 
 namespace fs = std::filesystem;
 
-// A folder under the system's temporary folder, removed when the process exits
-// normally (a crash leaves it for a look).
+// A folder in memory when the system has one (/dev/shm): on a disk, every input's
+// truncated file and the store's fsync wait for the disk. Removed when the process
+// exits normally (a crash leaves it for a look).
 class TempFolder {
 public:
     explicit TempFolder(const std::string& prefix) {
-        std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string tmpl = (base / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(tmpl.data())) {
             std::perror("mkdtemp");
             std::abort();

@@ -2,6 +2,7 @@
 # Fuzzes the scene/template loader, the progress store's file reader and the script
 # parser with libFuzzer, the three at once:
 #   tools/fuzz/run.sh [SECONDS]      (SECONDS per target, default 300)
+#   FUZZ_JOBS=N                      worker processes per target (default 1)
 # Builds with clang, ASan and UBSan in build-fuzz/, seeds each corpus from the repo,
 # and copies every input that broke a target into tools/fuzz/regressions/<target>/,
 # which the test suite replays (tests/platform/test_fuzz_regressions.cpp).
@@ -60,8 +61,9 @@ pids=()
 for t in "${TARGETS[@]}"; do
   mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t"
   rm -f "$BUILD/artifacts/$t"/*
-  args=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
-        -max_total_time="$DURATION" -timeout=10 -rss_limit_mb=2048 -max_len=16384
+  # Fork mode goes on after a broken input, so one run finds them all.
+  args=(-fork="${FUZZ_JOBS:-1}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
+        -max_total_time="$DURATION" -timeout=10 -rss_limit_mb=2048 -print_funcs=0
         -artifact_prefix="$BUILD/artifacts/$t/")
   [ -n "${DICT[$t]}" ] && args+=(-dict="${DICT[$t]}")
   ( cd "$BUILD/artifacts/$t" &&
@@ -81,17 +83,23 @@ for t in "${TARGETS[@]}"; do
   execs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
   corp=$(sed -nE 's/.* corp: ([0-9]+).*/\1/p' <<<"$last")
-  rate=$(sed -nE 's/.* exec\/s: ([0-9]+).*/\1/p' <<<"$last")
+  rate=$(sed -nE 's/.* exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
   otc=$(sed -nE 's/.* oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p' <<<"$last")
   printf '%-8s %14s %10s %8s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${corp:-?}" "${otc:-?}"
+  # Fork mode saves every input that broke the target, often many for one fault: the
+  # first 20 are kept (the rest stay in build-fuzz/artifacts/).
   shopt -s nullglob
-  for a in "$BUILD/artifacts/$t"/{crash,leak,timeout,oom}-*; do
-    mkdir -p "tools/fuzz/regressions/$t"
-    cp -n "$a" "tools/fuzz/regressions/$t/"
-    echo "  kept tools/fuzz/regressions/$t/$(basename "$a")"
-    found=1
-  done
+  broken=("$BUILD/artifacts/$t"/{crash,leak,timeout,oom}-*)
   shopt -u nullglob
+  if [ ${#broken[@]} -gt 0 ]; then
+    found=1
+    mkdir -p "tools/fuzz/regressions/$t"
+    for a in "${broken[@]:0:20}"; do
+      cp -n "$a" "tools/fuzz/regressions/$t/"
+      echo "  kept tools/fuzz/regressions/$t/$(basename "$a")"
+    done
+    [ ${#broken[@]} -gt 20 ] && echo "  ... and $((${#broken[@]} - 20)) more in $BUILD/artifacts/$t/"
+  fi
 done
 [ "$status" -ne 0 ] && echo "a fuzzer ended with status $status; see $BUILD/logs/" >&2
 [ "$found" -ne 0 ] && { echo "broken inputs were found; replay one with $BUILD/tools/fuzz/fuzz_TARGET FILE" >&2; exit 1; }

@@ -7,6 +7,8 @@ import json
 import os
 import sys
 
+import levels
+
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
 KINDS = ["wood", "stone", "sstone", "ice", "block", "sblock", "icewood", "btriangle", "squre", "kice",
@@ -21,20 +23,8 @@ BIRDS = "Prefabs/GameWorld/Characters/Birds/"
 PIGS = "Prefabs/GameWorld/Characters/Pigs/"
 STRUCTURES = "Prefabs/GameWorld/Structures/"
 
-# Map 0. Positions are world units; the structure anchor sits on the ground.
-MAP0 = [
-    {"birds": ["BirdRed", "BirdRed", "BirdRed"], "structures": ["HutWood"],
-     "pigs": [("BasicSmall", (6.0, GROUND_TOP + 0.23)), ("BasicSmall", (7.3, GROUND_TOP + 0.23))],
-     "anchor": (6.0, GROUND_TOP), "sling": (-8.5, GROUND_TOP + 0.85)},
-    {"birds": ["BirdRed", "BirdRed", "BirdBlue"], "structures": ["TwinHuts"],
-     "pigs": [("BasicSmall", (5.2, GROUND_TOP + 0.23)), ("BasicSmall", (6.8, GROUND_TOP + 0.23)),
-              ("BasicMedium", (6.0, GROUND_TOP + 2.63))],
-     "anchor": (6.0, GROUND_TOP), "sling": (-8.5, GROUND_TOP + 0.85)},
-    {"birds": ["BirdRed", "BirdYellow", "BirdRed", "BirdBlue"], "structures": ["TowerWoodIce"],
-     "pigs": [("BasicSmall", (6.0, GROUND_TOP + 0.23)), ("BasicSmall", (6.0, GROUND_TOP + 1.45)),
-              ("BasicMedium", (7.4, GROUND_TOP + 0.31))],
-     "anchor": (6.0, GROUND_TOP), "sling": (-8.5, GROUND_TOP + 0.85)},
-]
+# The slingshot stands at the same place in every level (the bird area of the input is on it).
+MAP0 = [{"sling": levels.SLING}]
 
 
 def need(path, ext):
@@ -55,47 +45,61 @@ def clip(path):
     return need(path, ".wav")
 
 
-def level_definition(i, d):
-    pig_anchors = [{"name": f"Pig{j}", "position": list(pos)} for j, (_, pos) in enumerate(d["pigs"])]
-    birds = [tpl(BIRDS + b) for b in d["birds"]]
-    return {
-        "name": f"Level{i}", "active": i == 0,
-        "components": [{
-            "type": "LevelManager",
-            "start_birdsPrefab": birds,
-            "BirdsPrefab": birds,
-            "EnemyPrefab": [tpl(STRUCTURES + s) for s in d["structures"]],
-            "PigPrefab": [tpl(PIGS + p) for p, _ in d["pigs"]],
-        }],
-        "children": [
-            {"name": "Info"},
-            {"name": "StructureAnchor", "position": list(d["anchor"])},
-            {"name": "PigAnchors", "children": pig_anchors},
-            {"name": "SlingshotMarker", "position": list(d["sling"])},
-        ],
-    }
+# Backdrop layers and their parallax speeds: a negative speed makes a layer follow the
+# camera by |speed| x the physics step (1/60 s) of its move, so distant layers lag.
+BACKDROP_LAYERS = [("Sky", 0.0, 0, -54.0), ("Clouds", 3.2, 1, -42.0), ("Far", GROUND_TOP, 2, -27.0),
+                   ("Near", GROUND_TOP, 3, -12.0)]
 
 
 def backdrop(folder):
-    layers = [("Sky", 0.0, 0), ("Clouds", 3.2, 1), ("Far", GROUND_TOP, 2), ("Near", GROUND_TOP, 3)]
     children = []
-    for name, y, order in layers:
-        for x in (-40, 0, 40):
-            children.append({"name": f"{name}_{x}", "position": [x, y, 5],
-                             "components": [{"type": "SpriteRenderer", "sprite": sprite(f"{folder}/{name}"),
-                                             "sortingLayer": -10, "sortingOrder": order}]})
+    for name, y, order, speed in BACKDROP_LAYERS:
+        tiles = [{"name": f"{name}_{x}", "position": [x, y, 5],
+                  "components": [{"type": "SpriteRenderer", "sprite": sprite(f"{folder}/{name}"),
+                                  "sortingLayer": -10, "sortingOrder": order}]} for x in (-40, 0, 40)]
+        children.append({"name": name, "components": [{"type": "VLParallaxLayer", "_speed": speed}],
+                         "children": tiles})
     return {"name": "Backdrop", "children": children}
 
 
-def ground(folder):
-    tiles = [{"name": f"GroundTile_{x}", "position": [x, 2, 0],  # local: the collider top
-              "components": [{"type": "SpriteRenderer", "sprite": sprite(f"{folder}/Ground"),
-                              "sortingLayer": -5}]} for x in (-80, -40, 0, 40, 80)]
+# The input handler, the bird area around the selection point of the map's slingshot,
+# and the score display in the top-right corner.
+def play_input():
+    sling = MAP0[0]["sling"]
+    select = (sling[0] - 0.15, sling[1] + 0.8, -1)  # in front of the slingshot's trigger, which would take the press
+    return [
+        {"name": "HUD", "components": [{"type": "HUD", "_zoomSpeed": 12, "_dragSpeed": 30,
+                                         "_scoreDisplay": {"ref": "HudCanvas/ScoreText"},
+                                         "zoomModifierSpeed": 1}]},
+        {"name": "BirdArea", "position": list(select),
+         "components": [{"type": "CircleCollider2D", "radius": 1.1, "isTrigger": True},
+                        {"type": "AreaScript"}]},
+        {"name": "HudCanvas", "components": [
+            {"type": "Canvas", "sortingOrder": 5},
+            {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+            {"type": "CanvasScalerScript", "is1125_0_ScaleChange": True, "is1536_1_ScaleChange": True,
+             "IsPortrait": False, "NormalScal": 0.5}],
+         "children": [
+            {"name": "ScoreLabel", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                 "anchoredPosition": [-28, -14], "sizeDelta": [300, 30]},
+                {"type": "Text", "text": "SCORE", "font": "title", "fontSize": 22, "alignment": "right",
+                 "wrap": False, "color": [1, 1, 1, 0.9], "outlineWidth": 1.5, "outlineColor": [0.1, 0.12, 0.2, 1]}]},
+            {"name": "ScoreText", "components": [
+                {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                 "anchoredPosition": [-28, -40], "sizeDelta": [300, 56]},
+                {"type": "Text", "text": "0", "font": "title", "fontSize": 48, "alignment": "right",
+                 "wrap": False, "color": [1, 1, 1, 1], "outlineWidth": 3, "outlineColor": [0.1, 0.12, 0.2, 1],
+                 "shadowOffset": [2, -3], "shadowColor": [0, 0, 0, 0.35]}]}]},
+    ]
+
+
+def ground():
     # Reaches far past the level's side limits (x = +-12.75) so nothing falls for ever.
+    # Its tiles belong to each map's look (levels.py).
     return {"name": "Ground", "position": [0, GROUND_TOP - 2, 0],
             "components": [{"type": "BoxCollider2D", "size": [200, 4],
-                            "sharedMaterial": "PhysicsMaterials/Stone"}],
-            "children": tiles}
+                            "sharedMaterial": "PhysicsMaterials/Stone"}]}
 
 
 def controller():
@@ -148,40 +152,31 @@ def audio():
     ]
 
 
-def screens():
-    panels = [{"name": n, "active": False} for n in
-              ("GameoverPanel", "LevelCompletePanel", "blackPanel", "RewardedPanel")]
-    return [
-        {"name": "UI", "children": panels},
-        {"name": "GameoverScript", "components": [{"type": "GameoverScript", "GameoverPanel": {"ref": "UI/GameoverPanel"}}]},
-        {"name": "LevelCompleteScript", "components": [{"type": "LevelCompleteScript",
-                                                        "LevelCompletePanel": {"ref": "UI/LevelCompletePanel"}}]},
-        {"name": "PlayingScript", "components": [{"type": "PlayingScript", "blackPanel": {"ref": "UI/blackPanel"}}]},
-        {"name": "rewardedAd", "components": [{"type": "rewardedAd", "panel": {"ref": "UI/RewardedPanel"}}]},
-        {"name": "NewLevelScript", "components": [{"type": "NewLevelScript"}]},
-        {"name": "NewParentScript", "components": [{"type": "NewParentScript"}]},
-        {"name": "NewLevelSelectParent", "components": [{"type": "NewLevelSelectParent",
-                                                         "Levels": [{"ref": "Maps/Map0"}]}]},
+# ---- screens (menus, in-level screen, results, adverts): see screens_ui.py ----
+sys.path.insert(0, os.path.dirname(__file__))
+import screens_ui  # noqa: E402
+
+
+def screens(objects):
+    return screens_ui.home_screens(screens_ui.levels_per_map(objects)) + [
         {"name": "ScoreHud", "components": [{"type": "ScoreHud"}]},
     ]
+# ---- end of screens ----
 
 
 def main():
-    maps = {"name": "Maps", "children": [{
-        "name": "Map0", "children": [
-            {"name": "LevelBG"},
-            {"name": "Levels", "children": [level_definition(i, d) for i, d in enumerate(MAP0)]}]}]}
+    maps = levels.map_roots(tpl, lambda folder: [backdrop(folder), levels.ground_tiles(folder, sprite)])
     objects = [
         {"name": "Camera", "position": [0, -1, -10],
          "components": [{"type": "Camera", "orthographicSize": 5.79, "backgroundColor": [0.36, 0.22, 0.12, 1]},
                         {"type": "GameplayCameraVorl", "_dampTime": 2, "_maxWidth": 25.5}]},
-        backdrop("Sprites/Backdrops/Map0"),
-        ground("Sprites/Backdrops/Map0"),
+        ground(),
         {"name": "Blocks"}, {"name": "Pigs"}, {"name": "Birds"}, {"name": "Platforms"},
         {"name": "AddParent"},
         controller(),
         maps,
-    ] + audio() + screens()
+    ] + play_input() + audio()
+    objects = screens_ui.with_screens(objects + screens(objects))
     out = os.path.join(ASSETS, "Scenes", "HomeScene.json")
     with open(out, "w") as f:
         json.dump({"scene": {"objects": objects}}, f, indent=1)

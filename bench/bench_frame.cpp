@@ -1,0 +1,170 @@
+// One frame of the heaviest level of map 0 while a bird flies (trail dots, the camera
+// gliding, the structure awake), windowless, drawn with the software renderer at
+// 1280x720, through the whole application (every module of the game). Split into the
+// update (the frame without drawing) and the draw (the picture of that state), each
+// against the idle home scene's frame measured in the same run.
+//
+//   bench_frame [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include "game_world/game_world_vorl.h"
+#include "game_world/level_manager.h"
+#include "input_camera/score_hud.h"
+#include "pieces/bird_vorl.h"
+#include "platform/app.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "screens/new_level_script.h"
+#include "screens/new_level_select_parent.h"
+#include "screens/new_parent_script.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFlightFrames = 40;  // the bird is still in the air after these
+
+struct Game {
+    std::unique_ptr<sf::App> app;
+    sf::RenderSystem* render = nullptr;
+    int heaviest = 0;
+    size_t bodies = 0;
+
+    Game() {
+        sf::Log::SetEcho(false);
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        sf::AppSettings s;
+        s.headless = true;
+        s.width = 1280;
+        s.height = 720;
+        s.dataDir = (std::filesystem::temp_directory_path() / "slingfall_bench_frame").string();
+        app = std::make_unique<sf::App>(s);
+        if (app->Start() != sf::kExitOk) std::abort();
+        for (int i = 0; i < 240 && !NewLevelSelectParent::Instance; ++i) app->Frame(kFrame);
+        render = sf::RenderSystem::Current();
+        if (!render || !NewLevelSelectParent::Instance) std::abort();
+        sf::Object* defs = Definitions();
+        for (size_t i = 0; i < defs->ChildCount(); ++i) {
+            size_t n = 0;
+            auto* m = defs->Child(i)->GetComponent<LevelManager>();
+            for (auto& st : m->EnemyPrefab) n += st->ChildCount();
+            n += m->PigPrefab.size() + m->BirdsPrefab.size();
+            if (n > bodies) bodies = n, heaviest = static_cast<int>(i);
+        }
+    }
+
+    static sf::Object* Definitions() { return NewLevelSelectParent::Instance->Levels[0]->Child(1); }
+    sf::Engine& Engine() { return app->GetEngine(); }
+
+    void TearDown() {
+        for (const char* name : {"Blocks", "Birds", "Pigs", "Platforms"})
+            if (sf::Object* o = sf::Find(name))
+                for (sf::Object* c : o->Children()) sf::Destroy(c);
+        if (sf::Object* add = GameWorldVorl::Instance()->AddParent.Get())
+            for (sf::Object* c : add->Children()) sf::Destroy(c);
+        app->Frame(kFrame);
+    }
+
+    // Builds the heaviest level as the level grid does, lets it settle and launches the
+    // first bird; returns with the bird in the air.
+    void LaunchInHeaviestLevel() {
+        TearDown();
+        NewLevelScript::Instance->MapCounter = 0;
+        NewParentScript::Instance->Counter = heaviest;
+        sf::Object* defs = Definitions();
+        for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(heaviest));
+        ScoreHud::ResetScore();
+        GameWorldVorl::Instance()->VLGameWordUI();
+        for (int i = 0; i < 150; ++i) app->Frame(kFrame);
+        BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
+        if (!bird) std::abort();
+        bird->SelectBird();
+        bird->GetObject().SetPosition(bird->SelectionPoint() + sf::Vec3{-0.8f, -0.8f, 0});
+        bird->LaunchBird();
+        for (int i = 0; i < 10; ++i) app->Frame(kFrame);
+    }
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+// The frame without its draw: input, physics, every component, timers, destruction.
+void Update(benchmark::State& state, bool inFlight) {
+    Game& g = TheGame();
+    if (inFlight) g.LaunchInHeaviestLevel();
+    else g.TearDown();
+    g.Engine().RemoveSubsystem(g.render);
+    for (auto _ : state) g.Engine().Frame(kFrame);
+    g.Engine().AddSubsystem(g.render);
+    if (inFlight) {
+        BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
+        state.counters["still_flying"] = bird && bird->IsFlying() ? 1 : 0;
+        state.counters["bodies"] = static_cast<double>(g.bodies);
+    }
+}
+
+void Draw(benchmark::State& state, bool inFlight) {
+    Game& g = TheGame();
+    if (inFlight) g.LaunchInHeaviestLevel();
+    else g.TearDown();
+    for (auto _ : state) g.render->RenderFrame();
+}
+
+void BM_UpdateIdleHome(benchmark::State& s) { Update(s, false); }
+void BM_UpdateInFlight(benchmark::State& s) { Update(s, true); }
+void BM_DrawIdleHome(benchmark::State& s) { Draw(s, false); }
+void BM_DrawInFlight(benchmark::State& s) { Draw(s, true); }
+
+// Each repetition launches a new bird and measures the frames of its flight.
+BENCHMARK(BM_UpdateIdleHome)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_UpdateInFlight)->Unit(benchmark::kMillisecond)->Iterations(kFlightFrames)->Repetitions(6)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawIdleHome)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawInFlight)->Unit(benchmark::kMillisecond);
+
+// Prints the in-flight figures against the idle frame of the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+            _ms[name] = r.GetAdjustedRealTime();  // in the benchmark's unit (ms)
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto get = [this](const char* n) { auto it = _ms.find(n); return it == _ms.end() ? 0.0 : it->second; };
+        const double u = get("BM_UpdateInFlight"), d = get("BM_DrawInFlight");
+        const double u0 = get("BM_UpdateIdleHome"), d0 = get("BM_DrawIdleHome");
+        if (u > 0 && d > 0 && u0 > 0 && d0 > 0)
+            std::printf("frame in flight: update %.3f ms (%.2fx idle), draw %.3f ms (%.2fx idle), total %.3f ms"
+                        " = %.0f%% of a 60 Hz frame\n",
+                        u, u / u0, d, d / d0, u + d, (u + d) / (1000.0 / 60.0) * 100.0);
+    }
+
+private:
+    std::map<std::string, double> _ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    TheGame().app.reset();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "input_camera/area_script.h"
+#include "input_camera/hud.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+SF_DEFINE_COMPONENT(AreaScript) {
+    type.Op("ClickSecond", &AreaScript::ClickSecond);
+}
+
+void AreaScript::OnPointerDown() { HUD::Instance()->check = 1; }
+
+void AreaScript::ClickSecond() {
+    if (sf::Input::ButtonDown(0)) sf::Log::Info("c : ");
+}

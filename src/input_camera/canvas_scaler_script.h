@@ -1,0 +1,17 @@
+#pragma once
+// Picks once, from the screen's shape, how the interface scales: the match weight of
+// the UI scaler on the same object (0 follows the width, 1 the height).
+#include "platform/fields.h"
+
+class CanvasScalerScript : public sf::Component {
+    SF_COMPONENT(CanvasScalerScript, sf::Component)
+public:
+    bool is1125_0_ScaleChange = false;  // the tall-phone rule
+    bool is1536_1_ScaleChange = false;  // the 4:3 tablet rule
+    bool IsPortrait = false;
+    float NormalScal = 0.5f;
+
+    void OnStart() override;
+    // The weight for a screen of that size.
+    float MatchFor(float width, float height) const;
+};

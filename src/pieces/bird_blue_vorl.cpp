@@ -1,0 +1,78 @@
+#include "pieces/bird_blue_vorl.h"
+#include <cmath>
+#include <string>
+#include "game_world/vl_world_assets.h"
+#include "pieces/particle_system_vorl.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+#include "platform/trace.h"
+
+SF_DEFINE_COMPONENT(BirdBlueVorl) {
+    type.Field("_childrenAmount", &BirdBlueVorl::_childrenAmount)
+        .Field("_angleBetweenBirds", &BirdBlueVorl::_angleBetweenBirds);
+    type.Op("InitSpecialPower", &BirdBlueVorl::InitSpecialPower).Op("SpecialAttack", &BirdBlueVorl::SpecialAttack);
+}
+
+namespace {
+sf::Vec2 Turn(sf::Vec2 v, float degrees) {
+    const float r = degrees * sf::kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+void BirdBlueVorl::InitSpecialPower() {
+    _childrenBirds.assign(static_cast<size_t>(std::max(_childrenAmount, 0)), {});
+    _childrenMade = true;
+    if (_childrenAmount <= 0) return;
+    const auto& birds = VLWorldAssets::BIRDS();
+    auto it = birds.find("BirdBlue");
+    if (it == birds.end() || !it->second) return;
+    for (size_t i = 0; i < _childrenBirds.size(); ++i) {
+        sf::Object& child = sf::Instantiate(*it->second, GetObject().Position(), 0);
+        child.SetParent(GetObject().Parent(), true);
+        child.SetName("BlueBird_Child" + std::to_string(i));
+        auto* blue = child.GetComponent<BirdBlueVorl>();
+        _childrenBirds[i].Reset(blue);
+        if (auto* sr = child.GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::Clear();
+    }
+}
+
+void BirdBlueVorl::SpecialAttack() {
+    sf::Trace::Emit("special", {{"object", GetObject().Name()}, {"kind", "blue"},
+                                {"children", _childrenBirds.size()}});
+    sf::Rigidbody2D* rb = RigidBody();
+    const sf::Vec2 velocity = rb ? rb->Velocity() : sf::Vec2{};
+    const float speed = velocity.Length();
+    const float a = _angleBetweenBirds;
+    sf::Vec2 d = Turn(velocity.Normalized(), a * 0.5f * static_cast<float>(_childrenBirds.size()));
+    for (auto& handle : _childrenBirds) {
+        BirdBlueVorl* child = handle.Get();
+        if (child) {
+            child->SetIsFlying(IsFlying());
+            child->SetOutOfSlingShot(OutOfSlingShot());
+            child->SetJumpToSlingshot(JumpToSlingshot());
+            child->GetObject().SetPosition(GetObject().Position());
+            child->CancelInvoke("IdleJump");
+            if (auto* sr = child->GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::White();
+            if (sf::Rigidbody2D* body = child->RigidBody()) {
+                body->SetGravityScale(rb ? rb->GravityScale() : 1);
+                body->SetVelocity(d * speed);
+            }
+            if (ParticleSystemVorl* trail = child->TrailParticles()) trail->_shootParticles = true;
+        }
+        d = Turn(d, -a).Normalized();
+    }
+    if (rb) rb->SetVelocity({0, 0});
+    if (sf::Collider2D* c = Collider()) c->SetEnabled(false);
+    if (auto* sr = GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::Clear();
+    if (ParticleSystemVorl* trail = TrailParticles()) trail->_shootParticles = false;
+}
+
+void BirdBlueVorl::OnFrame() {
+    BirdVorl::OnFrame();
+    if (!_childrenMade) return;
+    bool anyLeft = false;
+    for (auto& child : _childrenBirds) anyLeft = anyLeft || child.Alive();
+    if (!anyLeft) Die(false);
+}

@@ -1,0 +1,14 @@
+#include "pieces/bird_yel_vorl.h"
+#include "platform/physics.h"
+#include "platform/trace.h"
+
+SF_DEFINE_COMPONENT(BirdYelVorl) {
+    type.Field("_specialAttackForce", &BirdYelVorl::_specialAttackForce);
+    type.Op("SpecialAttack", &BirdYelVorl::SpecialAttack);
+}
+
+void BirdYelVorl::SpecialAttack() {
+    sf::Trace::Emit("special", {{"object", GetObject().Name()}, {"kind", "yellow"}});
+    if (sf::Rigidbody2D* rb = RigidBody())
+        rb->AddForce(rb->Velocity().Normalized() * _specialAttackForce, sf::ForceMode::Impulse);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The home screen (Play, sound switch, Share, reset) and its difficulty panel; and
+// RotateScript, which keeps a decoration turning on the game clock.
+#include "platform/fields.h"
+
+class NewLevelSelectParent;
+
+class HomeScript : public sf::Component {
+    SF_COMPONENT(HomeScript, sf::Component)
+public:
+    static inline sf::Handle<HomeScript> Instance;
+    sf::Handle<sf::Object> HomePanel;
+    sf::Handle<sf::Object> DifficultySelectPanel;
+    sf::Handle<sf::Object> SoundButton;  // child 0 the icon for sound on, child 1 for off
+    sf::Handle<NewLevelSelectParent> parent;
+
+    void OnCreate() override { Instance.Reset(this); }
+    void OnStart() override;
+    void HomeUI();
+    void play();
+    void ChooseDifficulty(bool isNormal);
+    void BackDifficulty();
+    void Sound();
+    void Share();
+    void ResetDatabase();
+};
+
+class RotateScript : public sf::Component {
+    SF_COMPONENT(RotateScript, sf::Component)
+public:
+    float Speed = 200;  // degrees per second, counter-clockwise on screen
+    void OnFrame() override;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// What the screens share: showing and hiding their objects, the button click, the
+// score text, the chosen map and level, the level teardown and the rebuild sequence.
+#include <string>
+#include <vector>
+#include "platform/fields.h"
+#include "platform/resources.h"
+
+class NewLevelSelectScript;
+
+namespace Screens {
+
+void SetShown(sf::Object* o, bool shown);
+inline void SetShown(const sf::Handle<sf::Object>& o, bool shown) { SetShown(o.Get(), shown); }
+inline void Show(const sf::Handle<sf::Object>& o) { SetShown(o, true); }
+inline void Hide(const sf::Handle<sf::Object>& o) { SetShown(o, false); }
+bool Shown(const sf::Handle<sf::Object>& o);
+
+// The interface click of the sound module (heard only while sound is on).
+void ClickSound();
+
+// The displayed total score as text, and the score reset (total 0, text "0").
+std::string ScoreText();
+void ResetScore();
+
+int MapCounter();
+int Counter();
+// Map roots and the chosen one; nullptr when the map number names none.
+sf::Object* MapRoot(int map);
+NewLevelSelectScript* MapScript(int map);
+// Number of level buttons in the grid of the map (the map's level count).
+int LevelCount(int map);
+void HideMapRoots();
+
+// The sprite an image shows; sets it (nothing when the object has no Image).
+const sf::Sprite* SpriteOf(const sf::Object* o);
+void SetSprite(sf::Object* o, const sf::Sprite* sprite);
+const sf::Sprite* Entry(const std::vector<const sf::Sprite*>& sprites, size_t i);
+// A star row (children 0..2): the first `filled` stars filled, the rest empty.
+void FillStars(sf::Object* row, int filled, const sf::Sprite* full, const sf::Sprite* empty);
+
+// Destroys every piece of the running level (children of "Blocks", "Birds", "Pigs" and
+// AddParent, at the end of the frame), empties the level controller's pig and bird
+// lists and cancels its pending outcome checks, so an outcome of the level being left
+// never opens over the menus or the next level.
+void LevelTeardown();
+
+// Wait 0.5 s, hide the loading overlay, build the level MapCounter/Counter anew.
+sf::Sequence Rebuild();
+
+// The sound switch of the home and pause screens with their button (child 0 the icon
+// for sound on, child 1 for off).
+void ShowSoundIcons(const sf::Handle<sf::Object>& button, bool on);
+void ToggleSound(const sf::Handle<sf::Object>& button);
+
+// The dimming backdrop colour of a results screen (the panel's own image).
+void SetBackdropAlpha(const sf::Handle<sf::Object>& panel, float alpha);
+sf::Sequence BackdropFade(sf::Handle<sf::Object> panel);
+
+}  // namespace Screens

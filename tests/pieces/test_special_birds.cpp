@@ -1,0 +1,289 @@
+// The special birds: the blue bird's fan of children, the yellow bird's speed-up, the
+// black bird's tap and its explosion after a contact, the white bird's egg.
+#include <cmath>
+#include "pieces/bird_blue_vorl.h"
+#include "pieces/bird_vorl_black.h"
+#include "pieces/bird_vorl_white.h"
+#include "pieces/bird_yel_vorl.h"
+#include "pieces_world.h"
+
+using namespace pieces_test;
+
+namespace {
+const std::string kBirds = "Prefabs/GameWorld/Characters/Birds/";
+
+float AngleOf(sf::Vec2 v) { return std::atan2(v.y, v.x) * sf::kRad2Deg; }
+
+// A bird of the given template out of the slingshot, flying with `velocity`.
+template <class T>
+T& Flying(PiecesWorld& w, const std::string& name, sf::Vec3 at, sf::Vec2 velocity) {
+    BirdVorl& bird = w.AddBird(name);
+    w.Frames(1);
+    bird.GetObject().SetPosition(at);
+    bird.SetIsFlying(true);
+    bird.SetOutOfSlingShot(true);
+    auto* rb = bird.RigidBody();
+    rb->SetGravityScale(1);
+    rb->SetVelocity(velocity);
+    auto* t = dynamic_cast<T*>(&bird);
+    EXPECT_NE(t, nullptr) << name << " does not carry its special bird class";
+    return *t;
+}
+}  // namespace
+
+TEST(SpecialBirds, TemplatesCarryTheirClasses) {
+    PiecesWorld w;
+    const std::pair<const char*, const sf::TypeInfo*> cases[] = {
+        {"BirdBlack", &BirdVorlBlack::StaticType()}, {"BirdWhite", &BirdVorlWhite::StaticType()},
+        {"BirdBlue", &BirdBlueVorl::StaticType()},   {"BirdYellow", &BirdYelVorl::StaticType()},
+        {"BirdRed", &BirdVorl::StaticType()}};
+    for (auto& [name, type] : cases) {
+        sf::Object* t = PiecesWorld::Template(kBirds + name);
+        ASSERT_NE(t, nullptr);
+        auto* bird = t->GetComponent<BirdVorl>();
+        ASSERT_NE(bird, nullptr) << name;
+        EXPECT_EQ(&bird->Type(), type) << name;
+        EXPECT_EQ(t->Tag(), "Bird") << name;
+    }
+}
+
+struct SplitCase {
+    int children;
+    float angle;
+    float flight;                    // direction of the parent's flight, degrees
+    std::vector<float> expected;     // children's directions relative to the flight
+};
+
+class BlueSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(BlueSplit, ChildrenLeaveInAFanTurnedByHalfAStep) {
+    const SplitCase& c = GetParam();
+    PiecesWorld w;
+    TraceLog trace;
+    BirdVorl& added = w.AddBird("BirdBlue");
+    auto& blue = dynamic_cast<BirdBlueVorl&>(added);
+    blue._childrenAmount = c.children;
+    blue._angleBetweenBirds = c.angle;
+    blue.GetObject().SendRequest("InitSpecialPower");
+    ASSERT_EQ(blue.ChildrenBirds().size(), static_cast<size_t>(c.children));
+    w.Frames(2);
+    const float speed = 9;
+    const sf::Vec2 v{speed * std::cos(c.flight * sf::kDeg2Rad), speed * std::sin(c.flight * sf::kDeg2Rad)};
+    blue.GetObject().SetPosition({-2, 4, 0});
+    blue.SetIsFlying(true);
+    blue.SetOutOfSlingShot(true);
+    blue.RigidBody()->SetGravityScale(1);
+    blue.RigidBody()->SetVelocity(v);
+
+    blue.GetObject().SendRequest("SpecialAttack");
+
+    for (size_t i = 0; i < blue.ChildrenBirds().size(); ++i) {
+        BirdBlueVorl* child = blue.ChildrenBirds()[i].Get();
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->GetObject().Name(), "BlueBird_Child" + std::to_string(i));
+        const sf::Vec2 cv = child->RigidBody()->Velocity();
+        EXPECT_NEAR(sf::WrapDegrees(AngleOf(cv) - c.flight), c.expected[i], 1e-3f) << "child " << i;
+        EXPECT_NEAR(cv.Length(), speed, 1e-4f) << "child " << i;
+        EXPECT_TRUE(child->IsFlying());
+        EXPECT_TRUE(child->OutOfSlingShot()) << "so that its first contact starts its death";
+        EXPECT_EQ(child->GetObject().Position(), sf::Vec3(-2, 4, 0));
+        EXPECT_EQ(child->_spriteRenderer->color, sf::Color::White());
+        EXPECT_FALSE(child->IsInvoking("IdleJump"));
+        EXPECT_TRUE(child->TrailParticles()->_shootParticles);
+    }
+    EXPECT_EQ(blue.RigidBody()->Velocity(), sf::Vec2(0, 0));
+    EXPECT_FALSE(blue.Collider()->Enabled());
+    EXPECT_EQ(blue._spriteRenderer->color.a, 0.0f);
+    EXPECT_FALSE(blue.TrailParticles()->_shootParticles);
+    EXPECT_EQ(w.world->GetCurrentBird(), &blue) << "it stays the level's current bird";
+    EXPECT_EQ(trace.Events("special").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialBirds, BlueSplit,
+                         ::testing::Values(SplitCase{4, 10, 30, {20, 10, 0, -10}},
+                                           SplitCase{3, 5, 0, {7.5f, 2.5f, -2.5f}},
+                                           SplitCase{1, 10, -45, {5}}));
+
+TEST(SpecialBirds, HiddenBlueChildrenAreNotBirdsOfTheLevel) {
+    PiecesWorld w;
+    BirdVorl& first = w.AddBird("BirdRed");
+    auto& blue = dynamic_cast<BirdBlueVorl&>(w.AddBird("BirdBlue"));
+    blue.GetObject().SendRequest("InitSpecialPower");
+    w.Frames(2);
+    ASSERT_EQ(blue.ChildrenBirds().size(), 3u);
+    for (auto& h : blue.ChildrenBirds()) {
+        ASSERT_TRUE(h.Alive());
+        EXPECT_EQ(h->_spriteRenderer->color.a, 0.0f);
+        EXPECT_TRUE(h->ChildrenBirds().empty()) << "children never make children";
+    }
+    EXPECT_EQ(w.world->_birds.size(), 2u);
+    EXPECT_EQ(w.world->GetCurrentBird(), &first);
+}
+
+TEST(SpecialBirds, BlueParentDiesWithoutEffectOnceItsChildrenAreGone) {
+    PiecesWorld w;
+    TraceLog trace;
+    auto& blue = dynamic_cast<BirdBlueVorl&>(w.AddBird("BirdBlue"));
+    blue.GetObject().SendRequest("InitSpecialPower");
+    w.Frames(2);
+    sf::Destroy(&blue.ChildrenBirds()[0]->GetObject());
+    sf::Destroy(&blue.ChildrenBirds()[1]->GetObject());
+    w.Frames(2);
+    EXPECT_FALSE(blue.HasDied()) << "one child is still there";
+    sf::Destroy(&blue.ChildrenBirds()[2]->GetObject());
+    w.Frames(2);
+    EXPECT_TRUE(blue.HasDied());
+    auto deaths = trace.Events("death");
+    ASSERT_EQ(deaths.size(), 1u) << "counted once although the check repeats";
+    EXPECT_FALSE(deaths[0]["effect"].get<bool>());
+    EXPECT_TRUE(w.world->_birds.empty());
+}
+
+TEST(SpecialBirds, BlueBirdWithoutChildrenDiesOnItsFirstFrame) {
+    PiecesWorld w;
+    auto& blue = dynamic_cast<BirdBlueVorl&>(w.AddBird("BirdBlue"));
+    blue._childrenAmount = 0;
+    blue.GetObject().SendRequest("InitSpecialPower");
+    w.Frames(1);
+    EXPECT_TRUE(blue.HasDied());
+}
+
+struct YellowCase {
+    sf::Vec2 velocity, expected;
+};
+
+class YellowSpeedUp : public ::testing::TestWithParam<YellowCase> {};
+
+TEST_P(YellowSpeedUp, ImpulseAlongTheFlight) {
+    PiecesWorld w;
+    auto& yellow = Flying<BirdYelVorl>(w, "BirdYellow", {-2, 5, 0}, GetParam().velocity);
+    yellow.RigidBody()->SetMass(1);
+    yellow._specialAttackForce = 2;
+    yellow.GetObject().SendRequest("SpecialAttack");
+    EXPECT_NEAR(yellow.RigidBody()->Velocity().x, GetParam().expected.x, 1e-4f);
+    EXPECT_NEAR(yellow.RigidBody()->Velocity().y, GetParam().expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialBirds, YellowSpeedUp,
+                         ::testing::Values(YellowCase{{10, 0}, {12, 0}}, YellowCase{{0, -5}, {0, -7}},
+                                           YellowCase{{0, 0}, {0, 0}}));
+
+namespace {
+struct Neighbours {
+    VLPig* pig;
+    BlockVorl* block;
+    sf::Vec3 pigAt, blockAt;
+    float pigLife, blockLife;
+    Neighbours(PiecesWorld& w, float x) {
+        pig = w.Spawn("Prefabs/GameWorld/Characters/Pigs/BasicSmall", {x, 0.25f, 0}).GetComponent<VLPig>();
+        block = w.SpawnFixture("block_life20.json", {x + 0.8f, 0.6f, 0}).GetComponent<BlockVorl>();
+        w.Seconds(2);  // settle on the ground
+        pigAt = pig->GetObject().Position();
+        blockAt = block->GetObject().Position();
+        pigLife = pig->CurrentLife();
+        blockLife = block->CurrentLife();
+    }
+};
+}  // namespace
+
+TEST(SpecialBirds, BlackBirdTapEndsItAndLeavesNeighboursUntouched) {
+    PiecesWorld w;
+    Neighbours n(w, 3);
+    TraceLog trace;
+    auto& black = Flying<BirdVorlBlack>(w, "BirdBlack", {3.4f, 1.6f, 0}, {0.5f, 0});
+    black.RigidBody()->SetGravityScale(0);
+    black.GetObject().SendRequest("SpecialAttack");
+    EXPECT_TRUE(black.HasDied());
+    w.Seconds(1);
+    auto deaths = trace.Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["kind"], "bird");
+    EXPECT_TRUE(deaths[0]["effect"].get<bool>()) << "debris and sound";
+    EXPECT_EQ(trace.Events("special").size(), 1u);
+    EXPECT_FALSE(n.pig->HasDied());
+    EXPECT_FALSE(n.block->HasDied());
+    EXPECT_EQ(n.pig->CurrentLife(), n.pigLife);
+    EXPECT_EQ(n.block->CurrentLife(), n.blockLife);
+    EXPECT_LT(sf::Vec3::Distance(n.pig->GetObject().Position(), n.pigAt), 1e-3f);
+    EXPECT_LT(sf::Vec3::Distance(n.block->GetObject().Position(), n.blockAt), 1e-3f);
+}
+
+TEST(SpecialBirds, BlackBirdContactPlaysExplodeThenExplodesOnce) {
+    PiecesWorld w;
+    TraceLog trace;
+    auto& black = Flying<BirdVorlBlack>(w, "BirdBlack", {0, 3, 0}, {0, 0});
+    black.TrailParticles()->_shootParticles = true;
+    black.OnContact(ContactWith(nullptr, "Rect", 5));
+    EXPECT_EQ(black.GetAnimator()->CurrentStateName(), "explode");
+    EXPECT_TRUE(black.IsFlying()) << "keeps flying state and can still be tapped";
+    EXPECT_FALSE(black.IsDying());
+    EXPECT_FALSE(black.TrailParticles()->_shootParticles);
+    EXPECT_TRUE(w.world->_birdTrajectory.empty()) << "the black bird never hands over its dots";
+    // The explode animation (4 frames at 12 fps) ends, then the bird is removed.
+    for (int f = 0; f < 60 && !black.HasDied(); ++f) w.Frames(1);
+    ASSERT_TRUE(black.HasDied());
+    black.Explode();
+    w.Seconds(1);
+    auto deaths = trace.Events("death");
+    ASSERT_EQ(deaths.size(), 1u) << "Explode after death does nothing";
+    EXPECT_TRUE(deaths[0]["effect"].get<bool>());
+}
+
+TEST(SpecialBirds, BlackBirdContactBeforeTheSlingshotDoesNotExplode) {
+    PiecesWorld w;
+    auto& black = Flying<BirdVorlBlack>(w, "BirdBlack", {0, 3, 0}, {0, 0});
+    black.SetOutOfSlingShot(false);
+    black.OnContact(ContactWith(nullptr, "Untagged", 5));
+    w.Seconds(1);
+    EXPECT_NE(black.GetAnimator()->CurrentStateName(), "explode");
+    EXPECT_FALSE(black.HasDied());
+}
+
+TEST(SpecialBirds, WhiteBirdDropsTheEggWhichBreaksOnTheGround) {
+    PiecesWorld w;
+    TraceLog trace;
+    auto& white = Flying<BirdVorlWhite>(w, "BirdWhite", {2, 5, 0}, {4, 0});
+    sf::Rigidbody2D* egg = white.Egg();
+    ASSERT_NE(egg, nullptr) << "bound to the template's egg at creation";
+    sf::Handle<sf::Object> eggObject(egg->GetObject());
+    EXPECT_FALSE(eggObject->ActiveSelf());
+    const float vy = white.RigidBody()->Velocity().y;
+
+    white.GetObject().SendRequest("SpecialAttack");
+
+    EXPECT_TRUE(eggObject->ActiveInHierarchy());
+    EXPECT_NE(eggObject->Parent(), &white.GetObject()) << "the egg falls on its own";
+    EXPECT_NEAR(eggObject->Position().x, 2, 1e-4f);
+    EXPECT_LT(eggObject->Position().y, 5);
+    EXPECT_LT(egg->Velocity().y, 0);
+    EXPECT_NEAR(white.RigidBody()->Velocity().y, vy + white._pushUpForce / white.RigidBody()->Mass(), 1e-3f);
+    EXPECT_EQ(white.Egg(), nullptr);
+    EXPECT_EQ(w.world->_birds.size(), 1u) << "the egg is no bird of the level";
+    EXPECT_NE(eggObject->Tag(), "Bird");
+
+    w.Seconds(3);
+    auto eggDeaths = std::count_if(trace.lines.begin(), trace.lines.end(), [](const nlohmann::json& l) {
+        return l.value("event", "") == "death" && l.value("kind", "") == "egg";
+    });
+    EXPECT_EQ(eggDeaths, 1) << "broke at its first contact";
+    EXPECT_FALSE(eggObject.Alive()) << "removed after its debris";
+    EXPECT_FALSE(white.HasDied()) << "the egg does not hit its own bird";
+}
+
+TEST(SpecialBirds, TheEggHurtsThePigItFallsOn) {
+    PiecesWorld w;
+    Neighbours n(w, 2);
+    auto& white = Flying<BirdVorlWhite>(w, "BirdWhite", {n.pigAt.x, 5, 0}, {0, 0});
+    white.GetObject().SendRequest("SpecialAttack");
+    w.Seconds(2);
+    EXPECT_LT(n.pig->CurrentLife(), n.pigLife);
+}
+
+TEST(SpecialBirds, WhiteBirdWithoutEggOnlyPushesItselfUp) {
+    PiecesWorld w;
+    auto& white = Flying<BirdVorlWhite>(w, "BirdWhite", {2, 5, 0}, {4, 0});
+    white.GetObject().SendRequest("SpecialAttack");
+    const float vy = white.RigidBody()->Velocity().y;
+    white.GetObject().SendRequest("SpecialAttack");
+    EXPECT_NEAR(white.RigidBody()->Velocity().y, vy + white._pushUpForce / white.RigidBody()->Mass(), 1e-3f);
+}

@@ -1,0 +1,231 @@
+#include "level_sim.h"
+#include <cmath>
+#include <stdexcept>
+#include "game_world/game_world_vorl.h"
+#include "game_world/level_manager.h"
+#include "input_camera/score_hud.h"
+#include "pieces/bird_vorl.h"
+#include "pieces/game_object_vorl.h"
+#include "pieces/vl_pig.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/trace.h"
+#include "screens/new_level_script.h"
+#include "screens/new_level_select_parent.h"
+#include "screens/new_parent_script.h"
+#include "screens/playing_script.h"
+
+namespace levelcheck {
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kLevelHalfWidth = 12.75f;
+
+sf::Object& Definition(int map, int level) {
+    if (!NewLevelSelectParent::Instance) throw std::runtime_error("the home scene has no NewLevelSelectParent");
+    auto& maps = NewLevelSelectParent::Instance->Levels;
+    if (map < 0 || static_cast<size_t>(map) >= maps.size() || !maps[static_cast<size_t>(map)])
+        throw std::runtime_error("no map " + std::to_string(map));
+    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
+    sf::Object* def = defs ? defs->Child(static_cast<size_t>(level)) : nullptr;
+    if (!def) throw std::runtime_error("map " + std::to_string(map) + " has no level " + std::to_string(level));
+    return *def;
+}
+
+LevelManager& Manager(int map, int level) {
+    auto* m = Definition(map, level).GetComponent<LevelManager>();
+    if (!m) throw std::runtime_error("level " + std::to_string(map) + "-" + std::to_string(level) + " has no LevelManager");
+    return *m;
+}
+
+// Whether a body's collider lies wholly inside the level's side limits.
+bool Inside(const sf::Object& o) {
+    auto* c = o.GetComponent<sf::Collider2D>();
+    if (!c) return true;
+    sf::Bounds b = c->WorldBounds();
+    return b.Min().x >= -kLevelHalfWidth && b.Max().x <= kLevelHalfWidth;
+}
+}  // namespace
+
+int Stars(int64_t score, int64_t target) { return PlayingScript::Rate(score, target); }
+
+LevelSim::LevelSim(uint64_t seed) {
+    sf::Log::SetEcho(false);
+    // Rating a cleared level writes stars and scores; here they stay in memory.
+    static sf::ProgressStore store;
+    sf::ProgressStore::SetCurrent(&store);
+    sf::EngineConfig config;
+    config.seed = seed;
+    _engine = std::make_unique<sf::Engine>(config);
+    _engine->LoadSceneNow("HomeScene");
+    Frames(3);
+    _traceListener = sf::Trace::AddListener([this](const std::string& event, const nlohmann::json& line) {
+        if (event != "outcome") return;
+        const std::string r = line.value("result", "");
+        if (r == "cleared") _clearedSeen = true;
+        else _failedSeen = true;
+    });
+}
+
+LevelSim::~LevelSim() {
+    sf::Trace::RemoveListener(_traceListener);
+    _engine.reset();
+    sf::Log::SetListener(nullptr);
+}
+
+GameWorldVorl& LevelSim::World() const {
+    GameWorldVorl* w = GameWorldVorl::Instance();
+    if (!w) throw std::runtime_error("the home scene has no GameWorldVorl");
+    return *w;
+}
+
+int LevelSim::MapCount() const {
+    return NewLevelSelectParent::Instance ? static_cast<int>(NewLevelSelectParent::Instance->Levels.size()) : 0;
+}
+
+int LevelSim::LevelCount(int map) const {
+    auto& maps = NewLevelSelectParent::Instance->Levels;
+    sf::Object* root = maps.at(static_cast<size_t>(map)).Get();
+    sf::Object* defs = root ? root->Child(1) : nullptr;
+    return defs ? static_cast<int>(defs->ChildCount()) : 0;
+}
+
+int64_t LevelSim::TargetScore(int map, int level) const {
+    LevelManager& m = Manager(map, level);
+    m.ScoreMethod();
+    return std::stoll(m.Score_Count);
+}
+
+std::string LevelSim::LevelName(int map, int level) const { return Definition(map, level).Name(); }
+
+void LevelSim::Frames(int n) {
+    for (int i = 0; i < n; ++i) _engine->Frame(kFrame);
+}
+
+double LevelSim::Time() const { return _engine->GameTime(); }
+
+void LevelSim::Build(int map, int level) {
+    Definition(map, level);
+    auto& maps = NewLevelSelectParent::Instance->Levels;
+    for (size_t m = 0; m < maps.size(); ++m)
+        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
+    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
+    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
+    NewLevelScript::Instance->MapCounter = map;
+    NewParentScript::Instance->Counter = level;
+    ScoreHud::ResetScore();
+    _clearedSeen = _failedSeen = false;
+    World().hasFailed = false;
+    World().VLGameWordUI();
+}
+
+SettleReport LevelSim::Settle(double limit) {
+    SettleReport r;
+    GameWorldVorl& w = World();
+    for (const char* parent : {"Blocks", "Pigs"}) {
+        sf::Object* p = sf::Find(parent);
+        if (!p) continue;
+        for (auto* rb : p->GetComponentsInChildren<sf::Rigidbody2D>(true))
+            if (!Inside(rb->GetObject()))
+                r.problems.push_back(rb->GetObject().Name() + " starts outside x = +-12.75");
+    }
+    const double start = Time();
+    const size_t pigs = w._pigs.size();
+    while (Time() - start < limit) {
+        Frames(1);
+        if (w.GetLevelStability() == 0 && w.GetPigsStability() == 0) {
+            r.settled = true;
+            break;
+        }
+    }
+    r.seconds = Time() - start;
+    if (!r.settled) r.problems.push_back("still moving after " + std::to_string(limit) + " s");
+    if (w._pigs.size() != pigs) r.problems.push_back("a pig dies without a shot");
+    if (ScoreHud::Total() != 0) r.problems.push_back("blocks break without a shot (score " + std::to_string(ScoreHud::Total()) + ")");
+    return r;
+}
+
+bool LevelSim::WaitForReadyBird(double limit) {
+    GameWorldVorl& w = World();
+    const double start = Time();
+    while (Time() - start < limit) {
+        BirdVorl* b = w.GetCurrentBird();
+        if (b && !b->JumpToSlingshot() && b->GetObject().Position() == w.SelectionPoint()) return true;
+        Frames(1);
+    }
+    return false;
+}
+
+bool LevelSim::BirdIsSpecial() const {
+    const std::string n = CurrentBirdName();
+    return n != "BirdRed" && !n.empty();
+}
+
+std::string LevelSim::CurrentBirdName() const {
+    BirdVorl* b = World().GetCurrentBird();
+    if (!b) return "";
+    // Birds are named bird_N in the level; the kind is the template's component set.
+    const std::string type = b->Type().Name();
+    if (type == "BirdVorlBlack") return "BirdBlack";
+    if (type == "BirdVorlWhite") return "BirdWhite";
+    if (type == "BirdBlueVorl") return "BirdBlue";
+    if (type == "BirdYelVorl") return "BirdYellow";
+    return "BirdRed";
+}
+
+Outcome LevelSim::Current() const {
+    GameWorldVorl& w = World();
+    Outcome o;
+    o.cleared = _clearedSeen;
+    o.over = _clearedSeen || _failedSeen;
+    o.pigsLeft = static_cast<int>(w._pigs.size());
+    o.birdsLeft = static_cast<int>(w._birds.size());
+    o.score = ScoreHud::Total();
+    return o;
+}
+
+Outcome LevelSim::Play(const Shot& shot) {
+    GameWorldVorl& w = World();
+    if (!WaitForReadyBird(5)) return Current();
+    BirdVorl* bird = w.GetCurrentBird();
+    sf::Handle<BirdVorl> handle(bird);
+    const sf::Vec3 s = w.SelectionPoint();
+    const float a = shot.angle * 3.14159265f / 180.0f;
+    const float pull = shot.strength * bird->_dragRadius;
+    const sf::Vec3 target = s + sf::Vec3(-std::cos(a) * pull, -std::sin(a) * pull, 0);
+    bird->SelectBird();
+    for (int i = 0; i < 50; ++i) {
+        bird->DragBird(target);
+        Frames(1);
+    }
+    bird->LaunchBird();
+    const double launched = Time();
+    bool powerAsked = shot.powerDelay < 0;
+    // The bird is gone (or back on the slingshot as the next bird) within ~12 s; the
+    // outcome checks then need the structure at rest.
+    double readySince = -1;
+    while (Time() - launched < 40) {
+        if (!powerAsked && Time() - launched >= shot.powerDelay) {
+            powerAsked = true;
+            BirdVorl* b = handle.Get();
+            if (b && b->IsInFrontOfSlingshot() && !b->IsDying()) b->GetObject().SendRequest("SpecialAttack");
+        }
+        Frames(1);
+        if (_clearedSeen || _failedSeen) break;
+        if (!handle.Alive() && w._pigs.empty()) continue;  // cleared check pending
+        if (!handle.Alive() && !w._birds.empty()) {
+            BirdVorl* next = w.GetCurrentBird();
+            if (next && !next->JumpToSlingshot() && next->GetObject().Position() == w.SelectionPoint()) {
+                if (readySince < 0) readySince = Time();
+                // A player waits for the dust to settle, but not for ever.
+                if ((w.GetLevelStability() == 0 && w.GetPigsStability() == 0) || Time() - readySince > 6) break;
+            }
+        }
+    }
+    return Current();
+}
+
+}  // namespace levelcheck

@@ -1,0 +1,234 @@
+// levelcheck: proves every level of the home scene works, headless.
+//
+//   levelcheck [--map M]... [--level L] [--full] [--jobs N] [--beam B]
+//              [--report FILE] [--sheet FILE] [--shots DIR]
+//
+// For each level: the data check, then (1) it comes exactly to rest without a shot
+// and no piece starts outside the level's side limits, (2) a search over pulls finds
+// a way to clear it with the birds it has on hard. Without --full the search stops at
+// the first clear (the test mode); with it, it goes on for the best score (the
+// report). --sheet writes the contact sheet (one thumbnail per level, map by map) and
+// --shots a few screenshots of levels in play. Exit 1 when a level fails.
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+#include "data_check.h"
+#include "level_sim.h"
+#include "search.h"
+#include "sheet.h"
+
+using namespace levelcheck;
+
+namespace {
+
+struct Options {
+    std::vector<int> maps;
+    int level = -1;
+    bool full = false;
+    int jobs = 0;
+    int beam = 3;
+    std::string report, sheet, shots;
+};
+
+int Usage(const std::string& why) {
+    std::cerr << "levelcheck: " << why << "\n"
+              << "usage: levelcheck [--map M]... [--level L] [--full] [--jobs N] [--beam B] "
+                 "[--report FILE] [--sheet FILE] [--shots DIR]\n";
+    return 2;
+}
+
+nlohmann::json ShotsJson(const std::vector<Shot>& shots) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const Shot& s : shots) {
+        nlohmann::json j = {{"angle", s.angle}, {"strength", s.strength}};
+        if (s.powerDelay >= 0) j["power_after"] = s.powerDelay;
+        a.push_back(j);
+    }
+    return a;
+}
+
+// One level, in a child process: the result as one JSON object.
+nlohmann::json CheckLevel(LevelSim& sim, int map, int level, const Options& o) {
+    const auto t0 = std::chrono::steady_clock::now();
+    nlohmann::json r = {{"map", map}, {"level", level}, {"name", sim.LevelName(map, level)}};
+    const int64_t target = sim.TargetScore(map, level);
+    r["target"] = target;
+    AcquireSlot();
+    sim.Build(map, level);
+    SettleReport settle = sim.Settle(6);
+    ReleaseSlot();
+    r["settle_time"] = settle.seconds;
+    r["settled"] = settle.settled && settle.problems.empty();
+    r["problems"] = settle.problems;
+    r["birds"] = sim.Current().birdsLeft;
+    r["pigs"] = sim.Current().pigsLeft;
+    if (settle.settled) {
+        SearchOptions so;
+        so.full = o.full;
+        so.beam = o.beam;
+        so.target = target;
+        SearchResult s = Search(sim, so);
+        r["cleared"] = s.cleared;
+        r["evaluations"] = s.evaluations;
+        if (s.cleared) {
+            r["first"] = {{"score", s.firstScore}, {"stars", Stars(s.firstScore, target)}, {"shots", ShotsJson(s.firstShots)}};
+            r["best"] = {{"score", s.bestScore}, {"stars", Stars(s.bestScore, target)}, {"shots", ShotsJson(s.bestShots)}};
+        }
+    } else {
+        r["cleared"] = false;
+    }
+    r["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+}
+
+bool Passed(const nlohmann::json& r) { return r.value("settled", false) && r.value("cleared", false); }
+
+std::string Line(const nlohmann::json& r) {
+    char buf[512];
+    std::string head = "level " + std::to_string(r["map"].get<int>()) + "-" + std::to_string(r["level"].get<int>()) +
+                       " (" + r.value("name", "") + ")";
+    if (r.contains("error")) return head + ": ERROR " + r["error"].get<std::string>();
+    std::string what;
+    if (!r.value("settled", false)) {
+        what = "does not come to rest:";
+        for (auto& p : r["problems"]) what += " " + p.get<std::string>() + ";";
+    } else if (!r.value("cleared", false)) {
+        what = "NOT CLEARED by " + std::to_string(r.value("evaluations", 0)) + " tries";
+    } else {
+        std::snprintf(buf, sizeof buf, "cleared: first %lld (%d*), best %lld (%d*) of target %lld, %d tries",
+                      static_cast<long long>(r["first"]["score"].get<int64_t>()), r["first"]["stars"].get<int>(),
+                      static_cast<long long>(r["best"]["score"].get<int64_t>()), r["best"]["stars"].get<int>(),
+                      static_cast<long long>(r["target"].get<int64_t>()), r.value("evaluations", 0));
+        what = buf;
+    }
+    std::snprintf(buf, sizeof buf, " [rest %.2f s, %.1f s]", r.value("settle_time", 0.0), r.value("seconds", 0.0));
+    return head + ": " + what + buf;
+}
+
+struct Running {
+    pid_t pid;
+    int fd;
+    int map, level;
+};
+
+nlohmann::json Finish(Running& run) {
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(run.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(run.fd);
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    try {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return nlohmann::json::parse(text);
+    } catch (...) {
+    }
+    return {{"map", run.map}, {"level", run.level}, {"error", "the check crashed (status " + std::to_string(status) + ")"}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(std::string(what) + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (a == "--map") o.maps.push_back(std::stoi(value("--map")));
+            else if (a == "--level") o.level = std::stoi(value("--level"));
+            else if (a == "--full") o.full = true;
+            else if (a == "--jobs") o.jobs = std::stoi(value("--jobs"));
+            else if (a == "--beam") o.beam = std::stoi(value("--beam"));
+            else if (a == "--report") o.report = value("--report");
+            else if (a == "--sheet") o.sheet = value("--sheet");
+            else if (a == "--shots") o.shots = value("--shots");
+            else return Usage("unknown argument " + a);
+        } catch (const std::exception& e) {
+            return Usage(e.what());
+        }
+    }
+    if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    InitJobSlots(o.jobs);
+    struct SlotsGuard {
+        pid_t owner = getpid();
+        ~SlotsGuard() {
+            if (getpid() == owner) FreeJobSlots();
+        }
+    } slotsGuard;
+
+    std::vector<std::pair<int, int>> levels;
+    std::vector<std::string> dataProblems;
+    {
+        // Loaded once; every level is checked in a child that inherits it.
+        LevelSim sim;
+        dataProblems = CheckLevelData();
+        for (const auto& p : dataProblems) std::cout << "DATA ERROR " << p << "\n";
+        if (!dataProblems.empty()) return 1;
+        for (int m = 0; m < sim.MapCount(); ++m) {
+            if (!o.maps.empty() && std::find(o.maps.begin(), o.maps.end(), m) == o.maps.end()) continue;
+            for (int l = 0; l < sim.LevelCount(m); ++l)
+                if (o.level < 0 || o.level == l) levels.emplace_back(m, l);
+        }
+        if (levels.empty()) return Usage("no level matches");
+        std::cout.flush();
+
+        std::vector<Running> running;
+        std::vector<nlohmann::json> results;
+        size_t next = 0;
+        // Every level starts at once; the job slots keep the load at --jobs.
+        while (next < levels.size()) {
+            auto [m, l] = levels[next++];
+            int fds[2];
+            if (pipe(fds) != 0) return 4;
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                nlohmann::json r;
+                try {
+                    r = CheckLevel(sim, m, l, o);
+                } catch (const std::exception& e) {
+                    r = {{"map", m}, {"level", l}, {"error", e.what()}};
+                }
+                std::string text = r.dump();
+                if (write(fds[1], text.data(), text.size()) < 0) _exit(3);
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], m, l});
+        }
+        for (auto& run : running) {
+            nlohmann::json r = Finish(run);
+            std::cout << (Passed(r) ? "ok   " : "FAIL ") << Line(r) << std::endl;
+            results.push_back(r);
+        }
+
+        int failed = 0;
+        for (auto& r : results) failed += !Passed(r);
+        if (!o.report.empty()) {
+            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"difficulty", "hard"}, {"levels", results}};
+            std::ofstream(o.report) << rep.dump(1) << "\n";
+            std::cout << "report: " << o.report << "\n";
+        }
+        if (!o.sheet.empty() || !o.shots.empty()) {
+            std::string error;
+            if (!WriteSheets(levels, o.sheet, o.shots, error)) {
+                std::cout << "sheet: " << error << "\n";
+                return 1;
+            }
+        }
+        std::cout << (failed ? "FAILED " : "passed ") << results.size() - static_cast<size_t>(failed) << "/" << results.size()
+                  << " levels\n";
+        return failed ? 1 : 0;
+    }
+}
