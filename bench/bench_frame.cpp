@@ -1,4 +1,4 @@
-// One frame of the heaviest level of map 0 while a bird flies (trail dots, the camera
+// One frame of the heaviest level of the game while a bird flies (trail dots, the camera
 // gliding, the structure awake), windowless, drawn with the software renderer at
 // 1280x720, through the whole application (every module of the game). Split into the
 // update (the frame without drawing) and the draw (the picture of that state), each
@@ -14,13 +14,13 @@
 #include <string>
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
-#include "input_camera/score_hud.h"
 #include "pieces/bird_vorl.h"
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "screens/home_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
 #include "screens/new_parent_script.h"
@@ -33,7 +33,7 @@ constexpr int kFlightFrames = 40;  // the bird is still in the air after these
 struct Game {
     std::unique_ptr<sf::App> app;
     sf::RenderSystem* render = nullptr;
-    int heaviest = 0;
+    int map = 0, heaviest = 0;
     size_t bodies = 0;
 
     Game() {
@@ -51,17 +51,19 @@ struct Game {
         for (int i = 0; i < 240 && !NewLevelSelectParent::Instance; ++i) app->Frame(kFrame);
         render = sf::RenderSystem::Current();
         if (!render || !NewLevelSelectParent::Instance) std::abort();
-        sf::Object* defs = Definitions();
-        for (size_t i = 0; i < defs->ChildCount(); ++i) {
-            size_t n = 0;
-            auto* m = defs->Child(i)->GetComponent<LevelManager>();
-            for (auto& st : m->EnemyPrefab) n += st->ChildCount();
-            n += m->PigPrefab.size() + m->BirdsPrefab.size();
-            if (n > bodies) bodies = n, heaviest = static_cast<int>(i);
+        auto& maps = NewLevelSelectParent::Instance->Levels;
+        for (size_t m = 0; m < maps.size(); ++m) {
+            sf::Object* defs = maps[m] ? maps[m]->Child(1) : nullptr;
+            for (size_t i = 0; defs && i < defs->ChildCount(); ++i) {
+                size_t n = 0;
+                auto* lm = defs->Child(i)->GetComponent<LevelManager>();
+                for (auto& st : lm->EnemyPrefab) n += st->ChildCount();
+                n += lm->PigPrefab.size() + lm->BirdsPrefab.size();
+                if (n > bodies) bodies = n, map = static_cast<int>(m), heaviest = static_cast<int>(i);
+            }
         }
     }
 
-    static sf::Object* Definitions() { return NewLevelSelectParent::Instance->Levels[0]->Child(1); }
     sf::Engine& Engine() { return app->GetEngine(); }
 
     void TearDown() {
@@ -77,12 +79,11 @@ struct Game {
     // first bird; returns with the bird in the air.
     void LaunchInHeaviestLevel() {
         TearDown();
-        NewLevelScript::Instance->MapCounter = 0;
+        NewLevelScript::Instance->MapCounter = map;
         NewParentScript::Instance->Counter = heaviest;
-        sf::Object* defs = Definitions();
-        for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(heaviest));
-        ScoreHud::ResetScore();
-        GameWorldVorl::Instance()->VLGameWordUI();
+        if (HomeScript::Instance)
+            if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
+        NewLevelSelectParent::Instance->NewLevelSelectParentUI();
         for (int i = 0; i < 150; ++i) app->Frame(kFrame);
         BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
         if (!bird) std::abort();
@@ -110,6 +111,8 @@ void Update(benchmark::State& state, bool inFlight) {
         BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
         state.counters["still_flying"] = bird && bird->IsFlying() ? 1 : 0;
         state.counters["bodies"] = static_cast<double>(g.bodies);
+        state.counters["map"] = g.map;
+        state.counters["level"] = g.heaviest;
     }
 }
 

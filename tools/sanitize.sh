@@ -2,6 +2,7 @@
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-asan/:
 #   tools/sanitize.sh [JOBS]        (parallel build and test jobs, default: all cores)
+#   SANITIZE_CTEST_ARGS="..."       ctest's selection (default: all but the level searches)
 # Any sanitizer report (memory error, undefined behaviour, leak) fails the test that
 # made it, in the test programs and in the game binary they start. Prints the wall
 # time of the build and of the tests.
@@ -26,8 +27,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87:${UBSAN_OPT
 # Leaks inside the system's libraries (drivers, font caches) are not ours to fix;
 # the list names libraries only.
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0:exitcode=88:${LSAN_OPTIONS:-}"
+# The level searches (tools/levelcheck) play thousands of shots; under the sanitizers
+# they take tens of minutes, and the game code they run is covered by the tests and
+# the soak. SANITIZE_CTEST_ARGS replaces this choice.
+read -r -a CTEST_ARGS <<<"${SANITIZE_CTEST_ARGS:--E ^levelcheck_}"
 status=0
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS") || status=$?
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "${CTEST_ARGS[@]}") || status=$?
 t2=$(date +%s)
 
 echo "sanitizer build: $((t1 - t0)) s, tests: $((t2 - t1)) s, jobs: $JOBS"

@@ -1,5 +1,6 @@
 #include "ads/ad_manager.h"
-#include <sstream>
+#include <algorithm>
+#include <charconv>
 #include "game_world/game_world_vorl.h"
 #include "platform/ads.h"
 #include "platform/log.h"
@@ -20,6 +21,9 @@ SF_DEFINE_COMPONENT(ADManager) {
     type.Op("ShowRewardedVideo", &ADManager::ShowRewardedVideo);
     type.Op("RequestInterstitial", &ADManager::RequestInterstitial);
     type.Op("RequestRewardBasedVideo", &ADManager::RequestRewardBasedVideo);
+    type.Op("RequestBanner", &ADManager::RequestBanner);
+    type.Op("ShowBanner", &ADManager::ShowBanner);
+    type.Op("HideBanner", &ADManager::HideBanner);
 }
 
 namespace {
@@ -41,6 +45,14 @@ ADManager* ADManager::Instance() {
         KeepAcrossScenes(*found);
     }
     return _instance.Get();
+}
+
+bool ADManager::AdvertOnScreen() {
+    const ADManager* m = _instance.Get();
+    if (!m) return false;
+    return std::any_of(m->_shown.begin(), m->_shown.end(), [](const std::shared_ptr<sf::FullScreenAd>& ad) {
+        return ad->GetState() == sf::FullScreenAd::State::Showing;
+    });
 }
 
 void ADManager::OnCreate() {
@@ -66,32 +78,50 @@ GameWorldVorl* ADManager::Game() const {
     return GameWorldVorl::Instance();
 }
 
+sf::AdRequest ADManager::CreateAdRequest() const { return sf::AdRequest{}; }
+
+void ADManager::ShowAndHold(const std::shared_ptr<sf::FullScreenAd>& ad) {
+    ad->Show();
+    if (ad->GetState() == sf::FullScreenAd::State::Showing) _shown.push_back(ad);
+}
+
+void ADManager::Release(const sf::FullScreenAd* ad) {
+    std::erase_if(_shown, [ad](const std::shared_ptr<sf::FullScreenAd>& held) { return held.get() == ad; });
+}
+
 void ADManager::ShowInterstitial() {
-    if (interstitial && interstitial->IsLoaded()) interstitial->Show();
+    if (interstitial && interstitial->IsLoaded()) ShowAndHold(interstitial);
     RequestInterstitial();
 }
 
 void ADManager::ShowRewardedVideo() {
-    if (rewardedAd) rewardedAd->Show();
+    if (rewardedAd) ShowAndHold(rewardedAd);
     else RequestRewardBasedVideo();
 }
 
+// The handlers reach the manager through a handle and each advert by its address
+// only: the advert holds them, and must not hold itself.
 void ADManager::RequestInterstitial() {
     sf::AdNetwork* net = sf::AdNetwork::Current();
     if (!net) return;  // no network in this run: nothing is ever shown
     interstitial = net->CreateInterstitial(interstitialID);
     sf::Handle<ADManager> self(this);
-    interstitial->OnAdLoaded = [] { sf::Log::Info("HandleAdLoaded event received"); };
-    interstitial->OnAdFailedToLoad = [self](const sf::AdError&) {
-        if (self) self->RequestInterstitial();
-        sf::Log::Info("HandleFailedToReceiveAd event received with message: ");
+    const sf::FullScreenAd* ad = interstitial.get();
+    interstitial->OnAdLoaded = [self] {
+        if (self) self->HandleInterstitialOnAdLoaded();
     };
-    interstitial->OnAdOpening = [] { sf::Log::Info("HandleAdOpened event received"); };
-    interstitial->OnAdClosed = [self] {
-        if (self) self->RequestInterstitial();
-        sf::Log::Info("HandleAdClosed event received");
+    interstitial->OnAdFailedToLoad = [self](const sf::AdError& e) {
+        if (self) self->HandleInterstitialOnAdFailedToLoad(e);
     };
-    interstitial->Load(sf::AdRequest{});
+    interstitial->OnAdOpening = [self] {
+        if (self) self->HandleInterstitialOnAdOpened();
+    };
+    interstitial->OnAdClosed = [self, ad] {
+        if (!self) return;
+        self->Release(ad);
+        self->HandleInterstitialOnAdClosed();
+    };
+    interstitial->Load(CreateAdRequest());
 }
 
 void ADManager::RequestRewardBasedVideo() {
@@ -99,25 +129,71 @@ void ADManager::RequestRewardBasedVideo() {
     if (!net) return;
     rewardedAd = net->CreateRewarded(rewardedVideoID);
     sf::Handle<ADManager> self(this);
-    rewardedAd->OnAdLoaded = [] { sf::Log::Info("HandleRewardedAdLoaded event received"); };
-    rewardedAd->OnAdFailedToLoad = [self](const sf::AdError& e) {
-        if (self) self->RequestRewardBasedVideo();
-        sf::Log::Info("HandleRewardedAdFailedToLoad event received with message: " + e.message);
+    const sf::FullScreenAd* ad = rewardedAd.get();
+    rewardedAd->OnAdLoaded = [self] {
+        if (self) self->HandleRewardedAdLoaded();
     };
-    rewardedAd->OnAdOpening = [] { sf::Log::Info("HandleRewardedAdOpening event received"); };
-    rewardedAd->OnAdFailedToShow = [self](const sf::AdError& e) {
-        if (self) self->Game()->ShowLevelFailedBanner();
-        sf::Log::Info("HandleRewardedAdFailedToShow event received with message: " + e.message);
+    rewardedAd->OnAdFailedToLoad = [self](const sf::AdError& e) {
+        if (self) self->HandleRewardedAdFailedToLoad(e);
+    };
+    rewardedAd->OnAdOpening = [self] {
+        if (self) self->HandleRewardedAdOpening();
+    };
+    rewardedAd->OnAdFailedToShow = [self, ad](const sf::AdError& e) {
+        if (!self) return;
+        self->Release(ad);
+        self->HandleRewardedAdFailedToShow(e);
     };
     rewardedAd->OnUserEarnedReward = [self](const sf::AdReward& r) {
-        if (self) self->Game()->RewardedVideoRestart();
-        std::ostringstream text;
-        text << "HandleRewardedAdRewarded event received for " << r.amount << ' ' << r.type;
-        sf::Log::Info(text.str());
+        if (self) self->HandleUserEarnedReward(r);
     };
-    rewardedAd->OnAdClosed = [self] {
-        if (self) self->RequestRewardBasedVideo();
-        sf::Log::Info("HandleRewardedAdClosed event received");
+    rewardedAd->OnAdClosed = [self, ad] {
+        if (!self) return;
+        self->Release(ad);
+        self->HandleRewardedAdClosed();
     };
-    rewardedAd->Load(sf::AdRequest{});
+    rewardedAd->Load(CreateAdRequest());
+}
+
+// ---- event handlers: the action, then the log line ----
+
+void ADManager::HandleInterstitialOnAdLoaded() { sf::Log::Info("HandleAdLoaded event received"); }
+
+void ADManager::HandleInterstitialOnAdFailedToLoad(const sf::AdError&) {
+    RequestInterstitial();
+    sf::Log::Info("HandleFailedToReceiveAd event received with message: ");
+}
+
+void ADManager::HandleInterstitialOnAdOpened() { sf::Log::Info("HandleAdOpened event received"); }
+
+void ADManager::HandleInterstitialOnAdClosed() {
+    RequestInterstitial();
+    sf::Log::Info("HandleAdClosed event received");
+}
+
+void ADManager::HandleRewardedAdLoaded() { sf::Log::Info("HandleRewardedAdLoaded event received"); }
+
+void ADManager::HandleRewardedAdFailedToLoad(const sf::AdError& error) {
+    RequestRewardBasedVideo();
+    sf::Log::Info("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+}
+
+void ADManager::HandleRewardedAdOpening() { sf::Log::Info("HandleRewardedAdOpening event received"); }
+
+void ADManager::HandleRewardedAdFailedToShow(const sf::AdError& error) {
+    if (GameWorldVorl* g = Game()) g->ShowLevelFailedBanner();
+    sf::Log::Info("HandleRewardedAdFailedToShow event received with message: " + error.message);
+}
+
+void ADManager::HandleUserEarnedReward(const sf::AdReward& reward) {
+    if (GameWorldVorl* g = Game()) g->RewardedVideoRestart();
+    // Shortest decimal that reads back as the amount: 10 is "10", never "1e+01".
+    char amount[400];
+    const auto end = std::to_chars(amount, amount + sizeof amount, reward.amount, std::chars_format::fixed).ptr;
+    sf::Log::Info("HandleRewardedAdRewarded event received for " + std::string(amount, end) + ' ' + reward.type);
+}
+
+void ADManager::HandleRewardedAdClosed() {
+    RequestRewardBasedVideo();
+    sf::Log::Info("HandleRewardedAdClosed event received");
 }

@@ -5,9 +5,17 @@
 // load; every SDK event is answered on the main thread and logged.
 #include <memory>
 #include <string>
+#include <vector>
 #include "platform/fields.h"
 
-namespace sf { class InterstitialAd; class RewardedAd; }
+namespace sf {
+class FullScreenAd;
+class InterstitialAd;
+class RewardedAd;
+struct AdError;
+struct AdRequest;
+struct AdReward;
+}  // namespace sf
 class GameoverScript;
 class GameWorldVorl;
 class LevelCompleteScript;
@@ -32,6 +40,9 @@ public:
     // The one manager; found in the scene (and kept across scene changes) when none is
     // recorded. nullptr when there is none at all.
     static ADManager* Instance();
+    // An advert of the manager covers the screen: game input must not reach the level.
+    static bool AdvertOnScreen();
+
     void OnCreate() override;
     void OnStart() override;
 
@@ -39,9 +50,22 @@ public:
     void ShowRewardedVideo();
     void RequestInterstitial();
     void RequestRewardBasedVideo();
+    sf::AdRequest CreateAdRequest() const;
+    // No banner is ever created, so these have nothing to act on.
     void RequestBanner() {}
     void ShowBanner() {}
     void HideBanner() {}
+
+    void HandleInterstitialOnAdLoaded();
+    void HandleInterstitialOnAdFailedToLoad(const sf::AdError& error);
+    void HandleInterstitialOnAdOpened();
+    void HandleInterstitialOnAdClosed();
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const sf::AdError& error);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const sf::AdError& error);
+    void HandleUserEarnedReward(const sf::AdReward& reward);
+    void HandleRewardedAdClosed();
 
     // The level controller the reward and a failed showing act on: `game`, or the
     // scene's level controller when `game` is empty (the manager comes from the splash
@@ -49,5 +73,12 @@ public:
     GameWorldVorl* Game() const;
 
 private:
+    // Shows `ad` and, when it went on screen, holds it until it reports closed: a new
+    // request replaces the current advert, and an SDK may drop an advert nobody holds
+    // without ever reporting its close.
+    void ShowAndHold(const std::shared_ptr<sf::FullScreenAd>& ad);
+    void Release(const sf::FullScreenAd* ad);
+
+    std::vector<std::shared_ptr<sf::FullScreenAd>> _shown;
     static inline sf::Handle<ADManager> _instance;
 };

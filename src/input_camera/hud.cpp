@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "ads/ad_manager.h"
 #include "game_world/game_world_vorl.h"
 #include "input_camera/gameplay_camera_vorl.h"
 #include "pieces/bird_vorl.h"
@@ -39,6 +40,11 @@ void HUD::OnStart() { SetScoreDisplay(_totalScore); }
 
 void HUD::OnFrame() {
     if (ResultsShown()) return;
+    // A full-screen advert covers the level; a press the bird area saw under it is dropped.
+    if (ADManager::AdvertOnScreen()) {
+        check = 0;
+        return;
+    }
 
     if (sf::Input::IsAndroid()) {
         if (sf::Input::TouchCount() == 2) {

@@ -33,6 +33,16 @@ struct TurnFlowTest : WorldTest {
         rb.SetVelocity({0.5f, 0});  // well above the sleep tolerance
         return rb;
     }
+    // Frame by frame, at most `seconds`, until the object is shown. The darkening panel
+    // only lasts until the next physics step, so an outcome's panels are checked in the
+    // frame that opened them.
+    bool UntilShown(const std::string& path, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            Frames(1);
+            if (Shown(path)) return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(TurnFlowTest, ClearedAfterTheLastPigWithBirdsLeft) {
@@ -42,10 +52,12 @@ TEST_F(TurnFlowTest, ClearedAfterTheLastPigWithBirdsLeft) {
     EXPECT_TRUE(world->_levelCleared);
     Seconds(0.9);
     EXPECT_FALSE(Shown("UI/LevelCompletePanel"));
-    Seconds(0.2);
-    EXPECT_TRUE(Shown("UI/LevelCompletePanel"));
+    ASSERT_TRUE(UntilShown("UI/LevelCompletePanel", 0.2));
     EXPECT_TRUE(Shown("UI/blackPanel"));
     EXPECT_FALSE(Shown("UI/GameoverPanel"));
+    Frames(1);  // the in-level screen hides the darkening panel at every physics step
+    EXPECT_FALSE(Shown("UI/blackPanel"));
+    EXPECT_TRUE(Shown("UI/LevelCompletePanel"));
 }
 
 TEST_F(TurnFlowTest, TheWaitRetriesEverySecondUntilExactlyAtRest) {
@@ -96,8 +108,9 @@ TEST_F(TurnFlowTest, KillBirdSummonsTheNextBird) {
 
 TEST_F(TurnFlowTest, FirstLossOpensTheContinueOfferThenTheRewardAddsOneBird) {
     KillAllBirds();
-    Seconds(1.1);
-    EXPECT_TRUE(Shown("UI/RewardedPanel"));
+    Seconds(0.9);
+    EXPECT_FALSE(Shown("UI/RewardedPanel"));
+    ASSERT_TRUE(UntilShown("UI/RewardedPanel", 0.2));
     EXPECT_TRUE(Shown("UI/blackPanel"));
     EXPECT_FALSE(Shown("UI/GameoverPanel"));
     world->hasFailed = true;  // the player accepted the offer

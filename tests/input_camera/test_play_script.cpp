@@ -1,5 +1,6 @@
 // Levels played end to end by the headless game through the runner's real input path
-// (`shoot`, `tap-special`): the level ends with an outcome in the trace.
+// (`shoot`, `tap-special`): the level ends with an outcome in the trace, and each
+// special bird answers the tap in flight once.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@ struct Play {
     const char* flags;
     std::string script;      // "SHOT" stands for the screenshot path
     std::vector<std::string> specials;  // kinds of the special events, in order
+    bool ends = true;                   // the script waits for the outcome
 };
 
 class PlayScript : public ::testing::TestWithParam<Play> {};
@@ -31,7 +33,7 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
 
 }  // namespace
 
-TEST_P(PlayScript, EndsWithAnOutcome) {
+TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     const Play& p = GetParam();
     const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + std::string(p.name));
     fs::remove_all(dir);
@@ -56,7 +58,9 @@ TEST_P(PlayScript, EndsWithAnOutcome) {
         if (e == "outcome") outcome = &l;
     }
     EXPECT_GE(launches, 1);
-    ASSERT_NE(outcome, nullptr) << "the level never ended";
+    if (p.ends) {
+        ASSERT_NE(outcome, nullptr) << "the level never ended";
+    }
     EXPECT_EQ(specials, p.specials);
     EXPECT_GT(fs::file_size(shot), 10000u) << "a screenshot of the flight";
 }
@@ -69,8 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
              "wait 3\nlevel 0 0\nwait 2.5\nshoot -1 -0.35\nwait 0.5\nscreenshot SHOT\n"
              "shoot -1 -0.5\nshoot -1 -0.2\nuntil outcome 40\n",
              {}},
-        Play{"yellow_and_blue", "--level 0 2",
-             "until level 10\nwait 2.5\nshoot -0.7 -0.33\nshoot -1 -0.35\ntap-special\nwait 0.1\nscreenshot SHOT\n"
-             "shoot -1 -0.4\nshoot -1 -0.45\nwait 0.6\ntap-special\nuntil outcome 40\n",
-             {"yellow", "blue"}}),
+        // A level whose first four birds are the four special kinds.
+        Play{"four_specials", "--level 1 9",
+             "until level 10\nwait 2.5\n"
+             "shoot -1 -0.35\nwait 0.7\ntap-special\n"
+             "shoot -1 -0.45\nwait 0.5\ntap-special\nwait 0.3\nscreenshot SHOT\n"
+             "shoot -1 -0.35\nwait 0.6\ntap-special\n"
+             "shoot -1 -0.35\nwait 0.5\ntap-special\ntap-special\n",
+             {"black", "white", "blue", "yellow"}, false}),
     [](const ::testing::TestParamInfo<Play>& i) { return std::string(i.param.name); });

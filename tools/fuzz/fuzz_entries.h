@@ -149,7 +149,6 @@ inline void Quiet() {
 // The text as a scene file (built into a live scene and woken), then as a template
 // file (loaded, and a copy instantiated and woken).
 inline Outcome LoadSceneOrTemplate(std::string_view text) {
-    namespace fs = std::filesystem;
     detail::LoaderRoot& box = detail::Loader();
     detail::WriteFile(box.root / "Scenes" / "FuzzInput.json", text);
     detail::WriteFile(box.root / "Fuzz" / "Input.json", text);

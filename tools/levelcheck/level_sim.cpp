@@ -1,5 +1,6 @@
 #include "level_sim.h"
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
@@ -142,7 +143,19 @@ SettleReport LevelSim::Settle(double limit) {
         }
     }
     r.seconds = Time() - start;
-    if (!r.settled) r.problems.push_back("still moving after " + std::to_string(limit) + " s");
+    if (!r.settled) {
+        std::string moving;
+        for (const char* parent : {"Blocks", "Pigs"})
+            if (sf::Object* p = sf::Find(parent))
+                for (auto* rb : p->GetComponentsInChildren<sf::Rigidbody2D>())
+                    if (rb->Velocity().Length() > 0) {
+                        char buf[96];
+                        std::snprintf(buf, sizeof buf, " %s at (%.2f, %.2f)", rb->GetObject().Name().c_str(),
+                                      rb->GetObject().Position().x, rb->GetObject().Position().y);
+                        moving += buf;
+                    }
+        r.problems.push_back("still moving after " + std::to_string(static_cast<int>(limit)) + " s:" + moving);
+    }
     if (w._pigs.size() != pigs) r.problems.push_back("a pig dies without a shot");
     if (ScoreHud::Total() != 0) r.problems.push_back("blocks break without a shot (score " + std::to_string(ScoreHud::Total()) + ")");
     return r;
@@ -152,8 +165,12 @@ bool LevelSim::WaitForReadyBird(double limit) {
     GameWorldVorl& w = World();
     const double start = Time();
     while (Time() - start < limit) {
+        // On the selection point, or near it: hidden companions (the blue bird's) may
+        // nudge a waiting bird, and the player can grab it all the same.
         BirdVorl* b = w.GetCurrentBird();
-        if (b && !b->JumpToSlingshot() && b->GetObject().Position() == w.SelectionPoint()) return true;
+        if (b && !b->JumpToSlingshot() && !b->IsFlying() && !b->IsDying() &&
+            sf::Vec3::Distance(b->GetObject().Position(), w.SelectionPoint()) < 0.3f)
+            return true;
         Frames(1);
     }
     return false;
@@ -189,7 +206,11 @@ Outcome LevelSim::Current() const {
 
 Outcome LevelSim::Play(const Shot& shot) {
     GameWorldVorl& w = World();
-    if (!WaitForReadyBird(5)) return Current();
+    if (!WaitForReadyBird(5)) {
+        Outcome o = Current();
+        o.over = true;  // no bird can be shot: the search ends here
+        return o;
+    }
     BirdVorl* bird = w.GetCurrentBird();
     sf::Handle<BirdVorl> handle(bird);
     const sf::Vec3 s = w.SelectionPoint();

@@ -176,6 +176,7 @@ SearchResult SearchNode(LevelSim& sim, const SearchOptions& o, int depth) {
         if (!same) beam.push_back(i);
         if (static_cast<int>(beam.size()) >= o.beam) break;
     }
+    if (depth + 1 >= kMaxShots) beam.clear();
     for (size_t i : beam) {
         const Shot shot = cands[i];
         Child c = Spawn(i, [&sim, &o, shot, depth] {

@@ -68,7 +68,7 @@ def play_input():
     sling = MAP0[0]["sling"]
     select = (sling[0] - 0.15, sling[1] + 0.8, -1)  # in front of the slingshot's trigger, which would take the press
     return [
-        {"name": "HUD", "components": [{"type": "HUD", "_zoomSpeed": 12, "_dragSpeed": 30,
+        {"name": "HUD", "components": [{"type": "HUD", "_zoomSpeed": 24, "_dragSpeed": 30,
                                          "_scoreDisplay": {"ref": "HudCanvas/ScoreText"},
                                          "zoomModifierSpeed": 1}]},
         {"name": "BirdArea", "position": list(select),

@@ -1,0 +1,149 @@
+#pragma once
+// The game's own scenes in the order a run meets them (the splash scene, whose advert
+// manager survives, then "HomeScene"), on a desktop test network, with a store in
+// memory. The screens are reached through their Instance fields, as the buttons reach
+// them; the trace and the log are recorded.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "ads/ad_manager.h"
+#include "ads/rewarded_ad.h"
+#include "game_world/game_world_vorl.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/trace.h"
+#include "screens/gameover_script.h"
+#include "screens/home_script.h"
+#include "screens/level_complete_script.h"
+#include "screens/new_level_script.h"
+#include "screens/new_parent_script.h"
+#include "screens/playing_script.h"
+
+namespace ads_test {
+
+// Quick to load, slow enough to count frames against.
+inline sf::TestAdConfig Network(double loadDelay = 1, double fail = 0) {
+    sf::TestAdConfig c;
+    c.loadDelay = loadDelay;
+    c.failProbability = fail;
+    c.interstitialSeconds = 3;
+    c.rewardedSeconds = 5;
+    return c;
+}
+
+struct AdScene : ::testing::Test {
+    sf::ProgressStore store;
+    sf::ProgressStore* previousStore = sf::ProgressStore::SetCurrent(&store);
+    sf::Engine engine{};
+    std::unique_ptr<sf::AdService> service;
+    sf::TestAdNetwork* net = nullptr;
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+    std::vector<std::string> logs;
+    int listener = sf::Trace::AddListener([this](const std::string& e, const nlohmann::json& line) {
+        events.emplace_back(e, line);
+    });
+    sf::Log::Listener previousLog = sf::Log::SetListener([this](sf::LogLevel, const std::string& text) {
+        logs.push_back(text);
+    });
+
+    ~AdScene() override {
+        if (service) engine.RemoveSubsystem(service.get());
+        sf::Log::SetListener(previousLog);
+        sf::Trace::RemoveListener(listener);
+        sf::ProgressStore::SetCurrent(previousStore);
+    }
+
+    // Starts the run on `network` (nullptr: the test network of `config`).
+    void Boot(sf::TestAdConfig config = Network(), std::unique_ptr<sf::AdNetwork> network = nullptr) {
+        if (!network) {
+            auto test = std::make_unique<sf::TestAdNetwork>(config);
+            net = test.get();
+            network = std::move(test);
+        }
+        service = std::make_unique<sf::AdService>(std::move(network));
+        engine.AddSubsystem(service.get());
+        engine.LoadSceneNow("Splash");
+        Frames(1);
+        engine.LoadSceneNow("HomeScene");
+        Frames(1);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    template <class Pred>
+    bool SecondsUntil(double limit, Pred pred) {
+        for (int i = 0; i < static_cast<int>(limit * 60) && !pred(); ++i) Frames(1);
+        return pred();
+    }
+
+    sf::Object& Named(const std::string& path) {
+        sf::Object* o = engine.ActiveScene().FindIncludingInactive(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    bool Shown(const std::string& path) { return Named(path).ActiveInHierarchy(); }
+    GameWorldVorl& World() { return *GameWorldVorl::Instance(); }
+    ADManager& Manager() { return *ADManager::Instance(); }
+
+    // The menu path as the buttons take it: Play, hard, map card, level tile.
+    void Start(int map = 0, int level = 0) {
+        HomeScript::Instance->play();
+        HomeScript::Instance->ChooseDifficulty(false);
+        Named("Screens/NewlevelPanel/Maps/Map" + std::to_string(map)).GetComponent<MapSelect>()->Selected(map);
+        Named("Screens/NewParentPanel/Grid" + std::to_string(map) + "/Tiles/Level" + std::to_string(level))
+            .GetComponent<LevelSelect>()
+            ->Selected(level);
+        Frames(1);
+    }
+    // Every listed bird dies; runs until an outcome screen or the offer is up.
+    void LoseAllBirds() {
+        while (!World()._birds.empty()) World().KillBird(World()._birds.at(0).Get());
+        ASSERT_TRUE(SecondsUntil(30, [&] {
+            return Shown("Screens/RewardedPanel") || Shown("Screens/GameoverPanel") ||
+                   Shown("Screens/LevelCompletePanel");
+        })) << "the failed check never ended";
+    }
+    void ClearLevel() {
+        const auto pigs = World()._pigs;
+        for (const auto& p : pigs) World().KillPig(p.Get());
+        ASSERT_TRUE(SecondsUntil(30, [&] { return Shown("Screens/LevelCompletePanel"); }));
+    }
+
+    // The `ad` trace events of one format ("interstitial", "rewarded"), as actions.
+    std::vector<std::string> AdActions(const std::string& format) const {
+        std::vector<std::string> out;
+        for (const auto& [e, line] : events)
+            if (e == "ad" && line.value("format", "") == format) out.push_back(line.value("action", ""));
+        return out;
+    }
+    int CountAd(const std::string& format, const std::string& action) const {
+        int n = 0;
+        for (const std::string& a : AdActions(format)) n += a == action;
+        return n;
+    }
+    std::vector<std::string> Outcomes() const {
+        std::vector<std::string> out;
+        for (const auto& [e, line] : events)
+            if (e == "outcome") out.push_back(line.value("result", ""));
+        return out;
+    }
+    int CountLog(const std::string& text) const {
+        int n = 0;
+        for (const std::string& l : logs) n += l == text;
+        return n;
+    }
+    // Runs until the test network shows an advert of that format.
+    bool UntilShown(sf::AdFormat format, double limit = 10) {
+        return SecondsUntil(limit, [&] { return net->Screen() && net->Screen()->format == format; });
+    }
+};
+
+}  // namespace ads_test
