@@ -1,9 +1,9 @@
 // Runner command `level MAP LEVEL`: builds a level directly, as the level grid does,
 // without going through the menus.
 #include "game_world/game_world_vorl.h"
-#include "input_camera/score_hud.h"
 #include "platform/runner.h"
 #include "platform/scene.h"
+#include "screens/home_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
 #include "screens/new_parent_script.h"
@@ -20,8 +20,8 @@ void TearDown(GameWorldVorl& world) {
 
 void RunLevel(const sf::ScriptArgs& args, sf::RunContext& ctx) {
     int map = static_cast<int>(args.Integer(0)), level = static_cast<int>(args.Integer(1));
-    // From the first scene, the home scene arrives a frame or two later.
-    for (int i = 0; i < 120 && !NewLevelSelectParent::Instance; ++i) ctx.Frame();
+    // From start-up the home scene arrives after the splash and the loading overlay.
+    for (int i = 0; i < 600 && !NewLevelSelectParent::Instance; ++i) ctx.Frame();
     if (!NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance)
         ctx.Fail("the scene has no level selection (NewLevelScript, NewParentScript, NewLevelSelectParent)");
     auto& maps = NewLevelSelectParent::Instance->Levels;
@@ -35,15 +35,16 @@ void RunLevel(const sf::ScriptArgs& args, sf::RunContext& ctx) {
     ctx.Frame();  // the old level goes at the end of this frame
     NewLevelScript::Instance->MapCounter = map;
     NewParentScript::Instance->Counter = level;
-    for (size_t m = 0; m < maps.size(); ++m)
-        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
-    ScoreHud::ResetScore();
+    // The menus go as Play makes them go; then the level grid's own start: the map
+    // root, the in-level screen, the score reset, the level and its target score.
+    if (HomeScript::Instance)
+        if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
     try {
-        world->VLGameWordUI();
+        NewLevelSelectParent::Instance->NewLevelSelectParentUI();
     } catch (const std::exception& e) {
         ctx.Fail(std::string("the level did not build: ") + e.what());
     }
+    if (!GameWorldVorl::Instance()->GetCurrentBird()) ctx.Fail("the level did not build: no bird at the slingshot");
     ctx.Frame();
 }
 

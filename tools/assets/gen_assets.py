@@ -106,7 +106,12 @@ for name in PIGS:
     write(f'{A}/Animations/Pigs/{name}.json', {'animator': {'layers': [{'name': 'Base', 'default': 'idle', 'states': states}]}})
 
 # ---- birds ----
+# The special birds' templates carry their own classes (and the white bird its egg)
+# and are kept by hand from here on; only the red bird is still generated.
+HAND_KEPT = {'BirdBlue', 'BirdYellow', 'BirdBlack', 'BirdWhite'}
 for name, (colour, radius, mass, force, wood) in BIRDS.items():
+    if name in HAND_KEPT:
+        continue
     write(f'{G}/Characters/Birds/{name}.json', {'object': {'name': name, 'tag': 'Bird', 'components': [
         {'type': 'SpriteRenderer', 'sprite': f'Sprites/Birds/{name}_idle', 'sortingOrder': 3},
         {'type': 'Animator', 'controller': f'Animations/Birds/{name}'},

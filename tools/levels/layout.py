@@ -100,8 +100,7 @@ def _(b):
 
 @structure("M0_CratePile")
 def _(b):
-    top = b.pyramid("coco", 0, 0, 3)
-    b.put("sice", 0, top)
+    b.pyramid("coco", 0, 0, 3)
 
 
 @structure("M0_Shed")
@@ -266,8 +265,6 @@ def _(b):
     b.put("wheels", -1.6, top)
     top = b.gate(0.4, 0, "piller", "blockline")
     b.put("btriangle", 0.4, top)
-    top = b.put("troly", 2.4, 0)
-    b.put("sstone", 2.4, top)
 
 
 @structure("M1_Citadel")
@@ -324,8 +321,7 @@ def _(b):
 
 @structure("M2_Igloo")
 def _(b):
-    top = b.pyramid("squre", 0, 0, 4)
-    b.put("sice", 0, top)
+    b.pyramid("squre", 0, 0, 4)
 
 
 @structure("M2_Frozen")
@@ -368,11 +364,11 @@ def _(b):
 
 @structure("M2_Palace")
 def _(b):
-    t = b.gate(-1.2, 0, "piller", "icewood")
-    b.gate(1.2, 0, "piller", "icewood")
+    t = b.gate(-1.2, 0, "piller", "blockline")
+    b.gate(1.2, 0, "piller", "blockline")
     t = b.put("blockline", 0, t)
-    top = b.frame(-0.5, t, "ice", "ice")
-    b.frame(0.5, t, "ice", "ice")
+    top = b.frame(-0.5, t, "wood", "ice")
+    b.frame(0.5, t, "wood", "ice")
     top = b.put("icewood", 0, top)
     b.put("btriangle", 0, top)
     b.put("squre", -1.2, 0)
@@ -390,7 +386,12 @@ def L(birds, structures, anchor, pigs):
     The line-up gets red birds until it has one bird more than pigs: a shot seldom
     kills more than one pig. The anchor is moved 1.5 closer than authored: a full pull
     reaches it along a wide fan of angles."""
-    birds = birds + ["BirdRed"] * max(0, len(pigs) + 1 - len(birds))
+    # A blue bird flies last: the bird after a blue one may never reach the slingshot
+    # (see the level checker's report), so a line-up holds one blue bird at its end.
+    blues = [b for b in birds if b == "BirdBlue"][:1]
+    rest = [b for b in birds if b != "BirdBlue"]
+    rest += ["BirdRed"] * max(0, len(pigs) + 1 - len(rest) - len(blues))
+    birds = rest + blues
     return {"birds": birds, "structures": structures, "anchor": anchor - 1.5, "pigs": pigs}
 
 
@@ -402,7 +403,7 @@ MAPS = [
         L([R, R, R], ["M0_Hut"], 5.0, [(S, 0, 0), (S, 1.3, 0)]),
         L([R, R, BL], ["M0_TwinHuts"], 5.0, [(S, -0.8, 0), (S, 0.8, 0), (M, 0, 2.54)]),
         L([R, Y, R], ["M0_Tower"], 5.5, [(S, 0, 0), (S, 0, 1.22), (M, 1.4, 0)]),
-        L([R, R, Y], ["M0_CratePile", "M0_Shed"], 5.0, [(S, 0, 1.54), (M, 1.5, 0), (S, -2.2, 0)]),
+        L([R, R, Y], ["M0_CratePile", "M0_Shed"], 5.0, [(S, 0, 1.32), (M, 1.5, 0), (S, -2.2, 0)]),
         L([BL, R], ["M0_Pedestals"], 6.0, [(S, -1.2, 0.44), (S, 0, 0.88), (S, 1.2, 1.32)]),
         L([Y, Y], ["M0_FarTower", "M0_Logs"], 8.5, [(S, 0, 0), (S, 0, 1.22), (S, 0, 2.44), (M, -3.0, 1.1)]),
         L([R, BL, Y], ["M0_Gate"], 5.5, [(M, 0, 0), (S, -0.5, 2.42), (S, 0.5, 2.42)]),
@@ -414,12 +415,12 @@ MAPS = [
         L([R, R, R], ["M1_StoneHut", "M1_Rubble"], 5.0, [(S, 0, 0), (M, 1.4, 0)]),
         L([R, R, K], ["M1_IronStack"], 5.5, [(M, 0, 1.76), (S, -1.0, 0), (S, 1.0, 0)]),
         L([W, W], ["M1_Bunker"], 6.0, [(M, 0, 0.44), (S, 0.9, 0.88)]),
-        L([R, Y, R], ["M1_Trolleys"], 5.5, [(S, -0.8, 0.88), (M, 0, 0), (S, 1.6, 0)]),
+        L([R, Y, R], ["M1_Trolleys"], 5.5, [(S, -2.0, 0), (M, 0, 0), (S, 1.6, 0)]),
         L([K, K], ["M1_Colonnade"], 5.5, [(G, 0, 0), (S, 0, 2.42)]),
         L([R, BL, K], ["M1_Pillars"], 5.5, [(S, -1.2, 2.2), (S, 0, 2.2), (S, 1.2, 2.2), (M, 2.2, 0)]),
         L([W, R, W], ["M1_Ledges"], 6.0, [(M, 0, 0), (S, -0.6, 2.42), (S, 0.6, 2.42), (S, -1.7, 1.1)]),
-        L([K, W, R], ["M1_IronFort"], 6.0, [(G, 0, 0), (S, -1.0, 0.88 + 0.22 + 0.0), (S, 0.75, 1.1 + 0.22)]),
-        L([R, Y, K, W], ["M1_Quarry"], 5.0, [(S, -1.6, 0), (M, 0.4, 0), (S, 0.4, 2.74), (S, 2.4, 0.66), (M, -2.9, 0)]),
+        L([K, W, R], ["M1_IronFort"], 6.0, [(S, 0, 0), (G, 2.1, 0), (S, -2.0, 0), (S, 0.75, 1.1 + 0.22)]),
+        L([R, Y, K, W], ["M1_Quarry"], 5.0, [(S, -1.6, 0), (M, 0.4, 0), (S, 1.1, 1.98), (S, 2.4, 0), (M, -2.9, 0)]),
         L([K, W, BL, Y], ["M1_Citadel"], 5.5, [(G, 1.2 - 0.0, 0.22), (M, -1.2, 0.88), (S, -0.4, 1.98), (S, 0.7, 3.08), (S, -2.6, 0)]),
     ],
     [  # glacier
@@ -427,7 +428,7 @@ MAPS = [
         L([BL, BL], ["M2_Sticks"], 5.5, [(S, -0.9, 1.1), (S, 0.9, 1.1), (M, 0, 0)]),
         L([Y, BL, R], ["M2_GlassTower"], 6.0, [(S, 0, 0), (S, 0, 1.22), (S, 0, 2.44), (M, 1.3, 0)]),
         L([R, W, R], ["M2_IceBridge", "M2_Floe"], 5.5, [(M, 0, 0), (S, 0, 1.54), (S, 1.9, 0)]),
-        L([BL, Y, R], ["M2_Igloo"], 6.0, [(S, 0, 1.98), (M, -1.5, 0), (M, 1.5, 0)]),
+        L([BL, Y, R], ["M2_Igloo"], 6.0, [(S, 0, 1.76), (M, -1.5, 0), (M, 1.5, 0)]),
         L([K, W, R], ["M2_Frozen"], 5.5, [(G, 0, 0), (S, 0, 1.1), (S, 0.76, 1.1)]),
         L([BL, Y, W], ["M2_Spires"], 6.0, [(S, -1.3, 0), (S, -1.3, 1.22), (S, 1.3, 0), (S, 1.3, 1.22), (M, 0, 0.88)]),
         L([Y, K, W, R], ["M2_Ridge"], 5.0, [(S, -1.4, 0), (M, 0.4, 0), (S, 0.4, 1.98), (S, 2.2, 1.1), (G, -3.0, 0)]),
@@ -451,7 +452,8 @@ def surface(level, x, hint):
     best = 0.0
     for name in level["structures"]:
         for kind, l, bot, r, t in boxes(name):
-            if l <= x <= r and t <= hint + 0.3 and t > best:
+            flat = SHAPES[kind]["shape"] == "box" or kind in ("troly", "piller", "spiller")
+            if flat and l <= x <= r and t <= hint + 0.3 and t > best:
                 best = t
     return best
 

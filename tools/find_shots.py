@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Finds shots that clear levels through the game's real input path: the headless game
+is run with runner scripts (`play`, `shoot`, `tap-special`), so the pull is the one the
+runner makes (pressed, dragged over 0.5 s, held, released), not a model of it.
+
+    tools/find_shots.py BINARY --levels 0 1 2 [--map 0] [--normal] [--size 640x360]
+                        [--jobs N] [--out SCRIPT]
+
+Levels are searched in the order given, each one reached from start-up through the
+menus and the shots already found for the levels before it (one level after another
+through the level-complete screen's Next), so that every try starts from exactly the
+state the final script reaches. At each bird every pull of a fan is tried in parallel;
+the one that kills the most pigs (then scores most) is kept, and the level is played
+on from there; when a line-up runs out, the search backs up to the next-best pull.
+The whole script is checked by one last run and written to --out.
+"""
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+SPECIAL = {"BirdBlue", "BirdYellow", "BirdBlack", "BirdWhite"}
+
+
+def pull(angle, strength):
+    # Pulled back against the flight direction `angle` (degrees above the horizontal).
+    a = math.radians(angle)
+    return -math.cos(a) * strength, -math.sin(a) * strength
+
+
+def shot_lines(shot):
+    dx, dy = pull(shot["angle"], shot["strength"])
+    lines = [f"shoot {dx:.4f} {dy:.4f}"]
+    if shot.get("power") is not None:
+        lines += [f"wait {shot['power']:.2f}", "tap-special"]
+    return lines
+
+
+def level_lines(shots, last):
+    out = []
+    for s in shots:
+        out += shot_lines(s)
+    out += ["until outcome 60", "wait 1.2"]
+    if not last:
+        out += ["click @LevelCompleteScript.Next", "until level 5"]
+    return out
+
+
+class Runner:
+    def __init__(self, args):
+        self.a = args
+        self.tmp = tempfile.mkdtemp(prefix="find_shots_")
+        self.n = 0
+
+    def run(self, lines):
+        self.n += 1
+        d = os.path.join(self.tmp, str(self.n))
+        os.makedirs(d)
+        with open(os.path.join(d, "s.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        trace = os.path.join(d, "t.jsonl")
+        p = subprocess.run([self.a.binary, "--headless", "--size", self.a.size, "--data-dir",
+                            os.path.join(d, "data"), "--script", os.path.join(d, "s.txt"), "--trace", trace],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        events = []
+        if os.path.exists(trace):
+            with open(trace) as f:
+                events = [json.loads(l) for l in f if l.strip()]
+        return p.returncode, events, p.stderr
+
+
+def since_last_level(events):
+    i = max((k for k, e in enumerate(events) if e["event"] == "level"), default=0)
+    return events[i:]
+
+
+def judge(events):
+    ev = since_last_level(events)
+    pigs = sum(1 for e in ev if e["event"] == "death" and e.get("kind") == "pig")
+    score = max([e.get("total", 0) for e in ev if e["event"] == "score"] or [0])
+    outcome = next((e["result"] for e in ev if e["event"] == "outcome"), None)
+    return pigs, score, outcome
+
+
+def fan(special):
+    shots = [{"angle": a, "strength": s} for s in (1.0, 0.85, 0.7) for a in range(-10, 61, 3)]
+    if special:
+        shots += [{"angle": a, "strength": 1.0, "power": p} for p in (0.3, 0.6, 0.9) for a in range(-10, 61, 3)]
+    return shots
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("binary")
+    ap.add_argument("--map", type=int, default=0)
+    ap.add_argument("--levels", type=int, nargs="+", required=True)
+    ap.add_argument("--normal", action="store_true")
+    ap.add_argument("--size", default="640x360")
+    ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    r = Runner(a)
+    pool = ThreadPoolExecutor(a.jobs)
+    start = [f"play {a.map} {a.levels[0]} {'normal' if a.normal else 'hard'}"]
+    done = []  # lines of the levels already solved
+
+    for li, level in enumerate(a.levels):
+        last = li == len(a.levels) - 1
+        rc, ev, err = r.run(start + done + ["wait 0.5"])
+        lv = [e for e in ev if e["event"] == "level"]
+        if rc != 0 or not lv or lv[-1]["level"] != level:
+            sys.exit(f"level {level} is not reached: {err.strip()}")
+        birds, pigs = lv[-1]["birds"], lv[-1]["pigs"]
+        print(f"level {level}: {birds} birds, {pigs} pigs", flush=True)
+
+        def solve(shots, left):
+            """Depth-first over the best pulls; returns the shots that clear, or None."""
+            base = start + done + [l for s in shots for l in shot_lines(s)]
+            kind = names[min(len(shots), len(names) - 1)]
+            cands = fan(kind in SPECIAL)
+            results = list(pool.map(lambda s: (s, judge(r.run(base + shot_lines(s) + ["wait 9"])[1])), cands))
+            results.sort(key=lambda x: (x[1][2] == "cleared", x[1][0], x[1][1]), reverse=True)
+            for s, (k, score, outcome) in results[:3 if left > 1 else 1]:
+                print(f"  {len(shots)}: {s} pigs {k} score {score} {outcome}", flush=True)
+                if outcome == "cleared":
+                    return shots + [s]
+                if k == 0 or left <= 1:
+                    continue
+                found = solve(shots + [s], left - 1)
+                if found:
+                    return found
+            return None
+
+        names = lineup(a, level)
+        found = solve([], birds)
+        if not found:
+            sys.exit(f"no clear found for level {level}")
+        done += level_lines(found, last)
+        print(f"level {level} cleared with {found}", flush=True)
+
+    script = start + done
+    rc, ev, err = r.run(script)
+    cleared = [e for e in ev if e["event"] == "outcome"]
+    print("check:", rc, [e["result"] for e in cleared], err.strip()[-200:])
+    if a.out:
+        with open(a.out, "w") as f:
+            f.write("\n".join(script) + "\n")
+
+
+def lineup(a, level):
+    """The bird kinds of a level in line-up order, from the home scene."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "assets", "Scenes", "HomeScene.json")) as f:
+        scene = json.load(f)["scene"]
+
+    def find(o, names):
+        if o.get("name") == names[0]:
+            if len(names) == 1:
+                return o
+            names = names[1:]
+        for c in o.get("children", []):
+            got = find(c, names)
+            if got:
+                return got
+        return None
+
+    d = find({"children": scene.get("objects", scene.get("children", []))},
+             [f"Map{a.map}", "Levels", f"Level{level}"])
+    manager = next(c for c in d["components"] if c["type"] == "LevelManager")
+    birds = [b["template"].rsplit("/", 1)[1] for b in manager["BirdsPrefab"]]
+    if a.normal:
+        birds.append(birds[-1])
+    return birds
+
+
+if __name__ == "__main__":
+    main()
