@@ -85,6 +85,15 @@ void ADManager::ShowAndHold(const std::shared_ptr<sf::FullScreenAd>& ad) {
     if (ad->GetState() == sf::FullScreenAd::State::Showing) _shown.push_back(ad);
 }
 
+// A replaced advert that is not on screen is dropped for good: left running, its own
+// failure handler would start a second retry chain beside the new request's.
+void ADManager::DropUnlessShown(const std::shared_ptr<sf::FullScreenAd>& ad) {
+    if (!ad) return;
+    for (const auto& held : _shown)
+        if (held == ad) return;
+    ad->Destroy();
+}
+
 void ADManager::Release(const sf::FullScreenAd* ad) {
     std::erase_if(_shown, [ad](const std::shared_ptr<sf::FullScreenAd>& held) { return held.get() == ad; });
 }
@@ -104,6 +113,7 @@ void ADManager::ShowRewardedVideo() {
 void ADManager::RequestInterstitial() {
     sf::AdNetwork* net = sf::AdNetwork::Current();
     if (!net) return;  // no network in this run: nothing is ever shown
+    DropUnlessShown(interstitial);
     interstitial = net->CreateInterstitial(interstitialID);
     sf::Handle<ADManager> self(this);
     const sf::FullScreenAd* ad = interstitial.get();
@@ -127,6 +137,7 @@ void ADManager::RequestInterstitial() {
 void ADManager::RequestRewardBasedVideo() {
     sf::AdNetwork* net = sf::AdNetwork::Current();
     if (!net) return;
+    DropUnlessShown(rewardedAd);
     rewardedAd = net->CreateRewarded(rewardedVideoID);
     sf::Handle<ADManager> self(this);
     const sf::FullScreenAd* ad = rewardedAd.get();

@@ -77,6 +77,7 @@ private:
     // request replaces the current advert, and an SDK may drop an advert nobody holds
     // without ever reporting its close.
     void ShowAndHold(const std::shared_ptr<sf::FullScreenAd>& ad);
+    void DropUnlessShown(const std::shared_ptr<sf::FullScreenAd>& ad);
     void Release(const sf::FullScreenAd* ad);
 
     std::vector<std::shared_ptr<sf::FullScreenAd>> _shown;

@@ -47,6 +47,7 @@ void Engine::LogHookException(Component* c, const char* hook, const char* what) 
 
 void Engine::ActivateComponent(Component* c) {
     if (c->_removed || !c->IsAlive()) return;
+    if (c->_slot < _awake.size()) _awake[c->_slot] = 1;
     if (!c->_created) {
         c->_created = true;
         Guard(c, "OnCreate", [c] { c->OnCreate(); });
@@ -69,6 +70,7 @@ void Engine::RegisterComponent(Component* c) {
     if (c->_slot != static_cast<size_t>(-1)) return;
     c->_slot = _components.size();
     _components.push_back(c);
+    _awake.push_back(1);
     ++_liveComponents;
 }
 
@@ -128,9 +130,11 @@ void Engine::FlushDestroyed() {
         for (size_t r = 0; r < _components.size(); ++r) {
             if (!_components[r]) continue;
             _components[r]->_slot = w;
+            _awake[w] = _awake[r];
             _components[w++] = _components[r];
         }
         _components.resize(w);
+        _awake.resize(w);
     }
 }
 
@@ -148,8 +152,8 @@ void Engine::RunPhysics() {
     while (_accumulator + 1e-9 >= step && steps < _config.maxStepsPerFrame) {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _components[i];
-            if (c && c->_started && c->IsActiveAndEnabled()) Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
+            Component* c = AwakeAt(i);
+            if (c && c->_started) Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         }
         _physics->Step(static_cast<float>(step));
         _accumulator -= step;
@@ -183,11 +187,19 @@ void Engine::DeliverPointerPress() {
     }
 }
 
+Component* Engine::AwakeAt(size_t i) {
+    if (!_awake[i]) return nullptr;
+    Component* c = _components[i];
+    if (c && c->IsActiveAndEnabled()) return c;
+    _awake[i] = 0;
+    return nullptr;
+}
+
 void Engine::RunStarts() {
     const size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && !c->_started && c->_created && c->IsActiveAndEnabled()) {
+        Component* c = AwakeAt(i);
+        if (c && !c->_started && c->_created) {
             c->_started = true;
             Guard(c, "OnStart", [c] { c->OnStart(); });
         }
@@ -208,8 +220,8 @@ void Engine::Frame(double realDelta) {
     {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _components[i];
-            if (c && c->_started && c->IsActiveAndEnabled()) Guard(c, "OnFrame", [c] { c->OnFrame(); });
+            Component* c = AwakeAt(i);
+            if (c && c->_started) Guard(c, "OnFrame", [c] { c->OnFrame(); });
         }
     }
     _scheduler.RunDue(_gameTime);
@@ -217,8 +229,8 @@ void Engine::Frame(double realDelta) {
     {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = _components[i];
-            if (c && c->_started && c->IsActiveAndEnabled()) Guard(c, "OnAfterFrame", [c] { c->OnAfterFrame(); });
+            Component* c = AwakeAt(i);
+            if (c && c->_started) Guard(c, "OnAfterFrame", [c] { c->OnAfterFrame(); });
         }
     }
     for (Subsystem* s : _subsystems) s->AfterFrame();

@@ -128,6 +128,9 @@ private:
     void RunPhysics();
     void DeliverPointerPress();
     void RunStarts();
+    // The component in slot i if it is active and enabled now; clears the slot's flag
+    // when it is not.
+    Component* AwakeAt(size_t i);
     void ProcessSceneSwitch();
     void AdvanceSceneLoads();
     std::unique_ptr<Scene> BuildScene(const std::string& name);
@@ -138,6 +141,9 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     Scheduler _scheduler;
     std::vector<Component*> _components;  // live components in creation order; null = gone
+    // Per slot: 0 once a walk found the component gone, disabled or inactive; set again
+    // whenever it is activated. The frame's walks skip the zeros without touching them.
+    std::vector<uint8_t> _awake;
     size_t _liveComponents = 0;
     std::vector<Object*> _destroyQueue;
     std::vector<Component*> _removeQueue;

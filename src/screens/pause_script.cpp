@@ -1,4 +1,7 @@
 #include "screens/pause_script.h"
+#include "ads/rewarded_ad.h"
+#include "game_world/game_world_vorl.h"
+#include "platform/input.h"
 #include "ads/ad_manager.h"
 #include "audio/sound_manager.h"
 #include "platform/time.h"
@@ -32,6 +35,22 @@ void HidePlaying() {
 }
 
 }  // namespace
+
+void PauseScript::OnFrame() {
+    if (!sf::Input::KeyDown("Escape") || ADManager::AdvertOnScreen()) return;
+    if (PausePanel && PausePanel->ActiveInHierarchy()) {
+        Resume();
+        return;
+    }
+    PlayingScript* playing = PlayingScript::Instance.Get();
+    if (!playing || !playing->PlayingPanel || !playing->PlayingPanel->ActiveInHierarchy()) return;
+    // Not over an outcome screen or the continue offer.
+    GameWorldVorl* world = GameWorldVorl::Instance();
+    if (world->LevelCleared() || world->LevelFailed()) return;
+    if (rewardedAd* offer = rewardedAd::Instance.Get())
+        if (offer->panel && offer->panel->ActiveInHierarchy()) return;
+    playing->Pause();
+}
 
 void PauseScript::PauseUI() {
     Show(PausePanel);

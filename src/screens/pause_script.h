@@ -10,6 +10,9 @@ public:
     sf::Handle<sf::Object> SoundButton;  // child 0 the icon for sound on, child 1 for off
 
     void OnCreate() override { Instance.Reset(this); }
+    // The phone's back key (Escape on desktop): the pause button during play, Resume
+    // while paused.
+    void OnFrame() override;
     void PauseUI();
     void Resume();
     void Restart();

@@ -3,6 +3,7 @@
 // third end-of-level screen; failed loads retried at once; events on the main thread
 // only; a network that never answers or forgets shown adverts.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -228,6 +229,23 @@ TEST_F(AdScene, AFailedLoadIsRetriedAtOnceButNoFasterThanTheLoadDelay) {
     EXPECT_EQ(CountAd("interstitial", "loaded"), 0);
 }
 
+TEST_F(AdScene, RequestsThatReplaceAFailingAdvertDoNotMultiplyItsRetries) {
+    // Every Play press asks for a new interstitial while the last one is still loading;
+    // the replaced one must not go on retrying beside it.
+    Boot(Network(1, 1.0));
+    for (int press = 0; press < 4; ++press) {
+        Seconds(0.7);
+        HomeScript::Instance->play();
+        Frames(1);
+        if (HomeScript::Instance->HomePanel) HomeScript::Instance->HomePanel->SetActive(true);
+    }
+    const int before = CountAd("interstitial", "failed");
+    Seconds(5.0);
+    const int failed = CountAd("interstitial", "failed") - before;
+    EXPECT_LE(failed, 5) << "one failing chain: at most one failure per load delay";
+    EXPECT_GE(failed, 4) << "the chain keeps retrying";
+}
+
 TEST_F(AdScene, ANetworkThatNeverAnswersLeavesTheGameFullyPlayable) {
     Boot(Network(std::numeric_limits<double>::infinity()));
     Start();
@@ -260,16 +278,24 @@ TEST_F(AdScene, AdvertEventsPostedFromAnotherThreadReachTheGameOnTheMainThread) 
         logs.push_back(text);
         threads.push_back(std::this_thread::get_id());
     });
+    // The network's threads run when they are scheduled: wait on the wall clock.
+    auto framesUntilLogged = [&](const std::string& text) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            {
+                std::lock_guard lock(mutex);
+                if (CountLog(text) == 1) return true;
+            }
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
     Boot({}, std::make_unique<ThreadedNetwork>());
-    ASSERT_TRUE(SecondsUntil(2, [&] {
-        std::lock_guard lock(mutex);
-        return CountLog("HandleAdLoaded event received") == 1 && CountLog("HandleRewardedAdLoaded event received") == 1;
-    }));
+    ASSERT_TRUE(framesUntilLogged("HandleAdLoaded event received"));
+    ASSERT_TRUE(framesUntilLogged("HandleRewardedAdLoaded event received"));
     HomeScript::Instance->play();
-    ASSERT_TRUE(SecondsUntil(2, [&] {
-        std::lock_guard lock(mutex);
-        return CountLog("HandleAdOpened event received") == 1;
-    }));
+    ASSERT_TRUE(framesUntilLogged("HandleAdOpened event received"));
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < threads.size(); ++i) EXPECT_EQ(threads[i], std::this_thread::get_id()) << logs[i];
 }

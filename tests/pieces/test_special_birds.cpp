@@ -5,7 +5,11 @@
 #include "pieces/bird_vorl_black.h"
 #include "pieces/bird_vorl_white.h"
 #include "pieces/bird_yel_vorl.h"
+#include "game_world/level_manager.h"
 #include "pieces_world.h"
+#include "screens/new_level_script.h"
+#include "screens/new_level_select_parent.h"
+#include "screens/new_parent_script.h"
 
 using namespace pieces_test;
 
@@ -286,4 +290,126 @@ TEST(SpecialBirds, WhiteBirdWithoutEggOnlyPushesItselfUp) {
     const float vy = white.RigidBody()->Velocity().y;
     white.GetObject().SendRequest("SpecialAttack");
     EXPECT_NEAR(white.RigidBody()->Velocity().y, vy + white._pushUpForce / white.RigidBody()->Mass(), 1e-3f);
+}
+
+namespace {
+// A split at `delay` seconds after the launch (0: in the launch frame, before any
+// physics step); < 0: no split.
+struct BlueTurnCase {
+    float delay;
+    float launchAngle;  // degrees above the horizontal, toward the right
+};
+
+class BlueThenRed : public ::testing::TestWithParam<BlueTurnCase> {};
+}  // namespace
+
+// A blue bird followed by a red one, added as the level controller adds them (hidden
+// children made on joining): whenever the split comes, the blue bird's turn ends and
+// the red bird becomes ready on the selection point.
+TEST_P(BlueThenRed, TheNextBirdBecomesReady) {
+    const BlueTurnCase& c = GetParam();
+    PiecesWorld w;
+    sf::Object* blueTemplate = VLWorldAssets::BIRDS().at("BirdBlue");
+    sf::Object* redTemplate = VLWorldAssets::BIRDS().at("BirdRed");
+    ASSERT_TRUE(blueTemplate && redTemplate);
+    w.world->AddBird1(blueTemplate);
+    w.world->AddBird1(redTemplate);
+    ASSERT_EQ(w.world->_birds.size(), 2u);
+    auto* blue = dynamic_cast<BirdBlueVorl*>(w.world->GetCurrentBird());
+    ASSERT_NE(blue, nullptr);
+    sf::Handle<BirdBlueVorl> parent(blue);
+    sf::Handle<BirdVorl> red(w.world->_birds[1].Get());
+    w.Seconds(2);  // the hidden children settle where the bird joined
+    const sf::Vec3 s = w.world->SelectionPoint();
+
+    blue->SelectBird();
+    const float a = c.launchAngle * sf::kDeg2Rad;
+    for (int i = 0; i < 50; ++i) {
+        blue->DragBird(s - sf::Vec3(std::cos(a), std::sin(a), 0) * blue->_dragRadius);
+        w.Frames(1);
+    }
+    blue->LaunchBird();
+    bool split = c.delay < 0;
+    int frames = 0;
+    for (; frames < 60 * 30 && !(red && w.world->GetCurrentBird() == red.Get() &&
+                                 red->GetObject().Position() == s && !red->JumpToSlingshot());
+         ++frames) {
+        if (!split && frames >= static_cast<int>(c.delay * 60)) {
+            split = true;
+            blue->GetObject().SendRequest("SpecialAttack");
+        }
+        w.Frames(1);
+    }
+    std::fprintf(stderr, "frames %d parent %d\n", frames, (int)parent.Alive());
+    ASSERT_TRUE(red.Alive());
+    EXPECT_FALSE(parent.Alive() && !parent->HasDied()) << "the blue bird's turn never ended";
+    EXPECT_EQ(w.world->GetCurrentBird(), red.Get());
+    EXPECT_EQ(red->GetObject().Position(), s) << "the red bird never became ready";
+    // Ready means selectable and still there a moment later (nothing nudges it away).
+    w.Seconds(1);
+    EXPECT_EQ(red->GetObject().Position(), s);
+    red->SelectBird();
+    EXPECT_TRUE(red->IsSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialBirds, BlueThenRed,
+                         ::testing::Values(BlueTurnCase{-1, 20}, BlueTurnCase{0, 20}, BlueTurnCase{1 / 60.0f, 20},
+                                           BlueTurnCase{0.05f, 20}, BlueTurnCase{0.15f, 20},
+                                           BlueTurnCase{0.3f, 20}, BlueTurnCase{0.6f, 20},
+                                           BlueTurnCase{1.0f, 20}, BlueTurnCase{0.1f, -30},
+                                           BlueTurnCase{0.5f, 60}));
+
+// The same turn in a level of the home scene, with the line-up replaced by blue, red.
+TEST_P(BlueThenRed, TheNextBirdBecomesReadyInAHomeSceneLevel) {
+    const BlueTurnCase& c = GetParam();
+    sf::Engine engine(PiecesWorld::Config());
+    engine.LoadSceneNow("HomeScene");
+    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+    ASSERT_TRUE(NewLevelSelectParent::Instance && NewLevelScript::Instance && NewParentScript::Instance);
+    auto& maps = NewLevelSelectParent::Instance->Levels;
+    for (size_t m = 0; m < maps.size(); ++m) maps[m]->SetActive(m == 0);
+    sf::Object* defs = maps[0]->Child(1);
+    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == 0);
+    auto* manager = defs->Child(0)->GetComponent<LevelManager>();
+    ASSERT_NE(manager, nullptr);
+    manager->BirdsPrefab = {sf::Handle<sf::Object>(VLWorldAssets::BIRDS().at("BirdBlue")),
+                            sf::Handle<sf::Object>(VLWorldAssets::BIRDS().at("BirdRed"))};
+    NewLevelScript::Instance->MapCounter = 0;
+    NewParentScript::Instance->Counter = 0;
+    GameWorldVorl* world = GameWorldVorl::Instance();
+    world->VLGameWordUI();
+    ASSERT_EQ(world->_birds.size(), 2u);
+    auto* blue = dynamic_cast<BirdBlueVorl*>(world->GetCurrentBird());
+    ASSERT_NE(blue, nullptr);
+    sf::Handle<BirdBlueVorl> parent(blue);
+    sf::Handle<BirdVorl> red(world->_birds[1].Get());
+    for (int i = 0; i < 120; ++i) engine.Frame(kFrame);
+    const sf::Vec3 s = world->SelectionPoint();
+    blue->SelectBird();
+    const float a = c.launchAngle * sf::kDeg2Rad;
+    for (int i = 0; i < 50; ++i) {
+        blue->DragBird(s - sf::Vec3(std::cos(a), std::sin(a), 0) * blue->_dragRadius);
+        engine.Frame(kFrame);
+    }
+    blue->LaunchBird();
+    bool split = c.delay < 0;
+    int frames = 0;
+    for (; frames < 60 * 30 && !(red && world->GetCurrentBird() == red.Get() &&
+                                 red->GetObject().Position() == s && !red->JumpToSlingshot());
+         ++frames) {
+        if (!split && frames >= static_cast<int>(c.delay * 60)) {
+            split = true;
+            blue->GetObject().SendRequest("SpecialAttack");
+        }
+        engine.Frame(kFrame);
+    }
+    std::fprintf(stderr, "home frames %d parent %d\n", frames, (int)parent.Alive());
+    ASSERT_TRUE(red.Alive());
+    EXPECT_FALSE(parent.Alive() && !parent->HasDied()) << "the blue bird's turn never ended";
+    EXPECT_EQ(world->GetCurrentBird(), red.Get());
+    EXPECT_EQ(red->GetObject().Position(), s) << "the red bird never became ready";
+    for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
+    EXPECT_EQ(red->GetObject().Position(), s);
+    red->SelectBird();
+    EXPECT_TRUE(red->IsSelected());
 }

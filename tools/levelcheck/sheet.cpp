@@ -2,13 +2,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include "platform/app.h"
 
 namespace levelcheck {
 
@@ -24,20 +24,21 @@ struct PlayShot {
 };
 const PlayShot kPlayShots[] = {{0, 2, -0.95f, -0.3f, 0.8f}, {1, 4, -0.9f, -0.45f, 1.0f}, {2, 7, -0.85f, -0.5f, 1.2f}};
 
-// Runs the game headless on `script` in a child process; its exit code.
+// Runs the game's own binary headless on `script` (a fresh process: this one already
+// holds an engine); its exit code.
 int RunGame(const std::string& script) {
+    const std::string data = (fs::path(script).parent_path() / "data").string();
     pid_t pid = fork();
     if (pid == 0) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        sf::AppSettings s;
-        s.headless = true;
-        s.script = script;
-        s.seed = 7;
-        s.dataDir = fs::path(script).parent_path() / "data";
-        sf::App app(s);
-        int rc = app.Start();
-        if (rc == sf::kExitOk) rc = app.Run();
-        _exit(rc);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execl(SLINGFALL_BINARY, SLINGFALL_BINARY, "--headless", "--seed", "7", "--script", script.c_str(), "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);

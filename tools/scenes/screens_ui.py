@@ -274,13 +274,14 @@ def pause_panel():
     return panel("PausePanel", [
         dimmer("Dim", 0.55),
         board("Board", (600, 440), [
-            wide_button("ResumeButton", "green", "Resume", (0, 60), "PauseScript", "PauseScript", "Resume",
+            wide_button("ResumeButton", "green", "Resume", (0, 85), "PauseScript", "PauseScript", "Resume",
                         icon_name="Icon_play"),
         ] + button_row([("RestartButton", "orange", "Icon_restart", "PauseScript", "Restart"),
                         ("LevelButton", "blue", "Icon_levels", "PauseScript", "Level"),
-                        ("HomeButton", "blue", "Icon_home", "PauseScript", "Home")], y=-80, spacing=140) + [
-            round_button("SoundButton", "blue", None, (0, -190), "PauseScript", "PauseScript", "Sound", size=80,
-                         extra=[icon("SoundOn", "Icon_sound_on", 48), icon("SoundOff", "Icon_sound_off", 48)]),
+                        ("HomeButton", "blue", "Icon_home", "PauseScript", "Home")], y=-40, spacing=140) + [
+            # Inside the board's cream area, clear of its frame.
+            round_button("SoundButton", "blue", None, (0, -150), "PauseScript", "PauseScript", "Sound", size=72,
+                         extra=[icon("SoundOn", "Icon_sound_on", 44), icon("SoundOff", "Icon_sound_off", 44)]),
         ]),
         ribbon("Paused", (0, 220)),
     ])

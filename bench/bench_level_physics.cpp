@@ -1,0 +1,247 @@
+// The heaviest level collapsing: the level is built as the level grid builds it, left
+// to come to rest, then a heavy ball is fired into the foot of its structure, and
+// 150 frames (2.5 s) of the collapse are timed through the game (every component,
+// contacts delivered, damage, breaking; no drawing). The baseline is the same bodies
+// (copied from the game's b2World at the moment of the shot: shapes, materials,
+// masses, velocities, sleep states) stepped as often in a bare b2World.
+//
+//   bench_level_physics [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "level_setup.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kCollapseFrames = 150;
+
+// A b2Body as data, to be made again in another world.
+struct BodyCopy {
+    struct Fixture {
+        b2FixtureDef def;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2EdgeShape edge;
+        b2Shape::Type type = b2Shape::e_circle;
+    };
+    b2BodyDef def;
+    b2MassData mass{};
+    std::vector<Fixture> fixtures;
+};
+
+struct WorldCopy {
+    b2Vec2 gravity{0, 0};
+    bool allowSleeping = true, warmStarting = true, continuous = true, subStepping = false;
+    int velocityIterations = 8, positionIterations = 3;
+    std::vector<BodyCopy> bodies;
+};
+
+WorldCopy Copy(sf::PhysicsWorld& physics) {
+    b2World& w = physics.World();
+    WorldCopy c;
+    c.gravity = w.GetGravity();
+    c.allowSleeping = w.GetAllowSleeping();
+    c.warmStarting = w.GetWarmStarting();
+    c.continuous = w.GetContinuousPhysics();
+    c.subStepping = w.GetSubStepping();
+    c.velocityIterations = physics.velocityIterations;
+    c.positionIterations = physics.positionIterations;
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+        BodyCopy bc;
+        bc.def.type = b->GetType();
+        bc.def.position = b->GetPosition();
+        bc.def.angle = b->GetAngle();
+        bc.def.linearVelocity = b->GetLinearVelocity();
+        bc.def.angularVelocity = b->GetAngularVelocity();
+        bc.def.linearDamping = b->GetLinearDamping();
+        bc.def.angularDamping = b->GetAngularDamping();
+        bc.def.allowSleep = b->IsSleepingAllowed();
+        bc.def.awake = b->IsAwake();
+        bc.def.fixedRotation = b->IsFixedRotation();
+        bc.def.bullet = b->IsBullet();
+        bc.def.enabled = b->IsEnabled();
+        bc.def.gravityScale = b->GetGravityScale();
+        b->GetMassData(&bc.mass);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            BodyCopy::Fixture fc;
+            fc.type = f->GetType();
+            switch (fc.type) {
+            case b2Shape::e_circle: fc.circle = *static_cast<b2CircleShape*>(f->GetShape()); break;
+            case b2Shape::e_polygon: fc.polygon = *static_cast<b2PolygonShape*>(f->GetShape()); break;
+            case b2Shape::e_edge: fc.edge = *static_cast<b2EdgeShape*>(f->GetShape()); break;
+            default: std::fprintf(stderr, "bench_level_physics: a chain shape cannot be copied\n"); std::abort();
+            }
+            fc.def.friction = f->GetFriction();
+            fc.def.restitution = f->GetRestitution();
+            fc.def.restitutionThreshold = f->GetRestitutionThreshold();
+            fc.def.density = f->GetDensity();
+            fc.def.isSensor = f->IsSensor();
+            fc.def.filter = f->GetFilterData();
+            bc.fixtures.push_back(fc);
+        }
+        c.bodies.push_back(std::move(bc));
+    }
+    // GetBodyList runs newest first; make them in the game's order.
+    std::reverse(c.bodies.begin(), c.bodies.end());
+    return c;
+}
+
+std::unique_ptr<b2World> Make(WorldCopy& c) {
+    auto w = std::make_unique<b2World>(c.gravity);
+    w->SetAllowSleeping(c.allowSleeping);
+    w->SetWarmStarting(c.warmStarting);
+    w->SetContinuousPhysics(c.continuous);
+    w->SetSubStepping(c.subStepping);
+    for (BodyCopy& bc : c.bodies) {
+        b2Body* b = w->CreateBody(&bc.def);
+        for (BodyCopy::Fixture& fc : bc.fixtures) {
+            fc.def.shape = fc.type == b2Shape::e_circle    ? static_cast<b2Shape*>(&fc.circle)
+                           : fc.type == b2Shape::e_polygon ? static_cast<b2Shape*>(&fc.polygon)
+                                                           : static_cast<b2Shape*>(&fc.edge);
+            b->CreateFixture(&fc.def);
+        }
+        if (bc.def.type == b2_dynamicBody) b->SetMassData(&bc.mass);
+        b->SetAwake(bc.def.awake);
+    }
+    return w;
+}
+
+struct Game {
+    std::unique_ptr<sf::Engine> engine;
+    bench::LevelRef level;
+    WorldCopy atShot;  // the first shot's bodies, the baseline's starting point
+    bool haveCopy = false;
+
+    Game() {
+        sf::Log::SetEcho(false);
+        engine = std::make_unique<sf::Engine>();
+        engine->LoadSceneNow("HomeScene");
+        for (int i = 0; i < 3; ++i) engine->Frame(kFrame);
+        level = bench::HeaviestLevel();
+    }
+
+    // Builds the level afresh, lets it come to rest and fires the ball; returns the
+    // physics steps run so far.
+    void Prepare() {
+        bench::QueueTearDown();
+        engine->Frame(kFrame);
+        bench::BuildLevel(level.map, level.level);
+        if (!bench::Settle([this] { engine->Frame(kFrame); }, 60 * 20)) {
+            std::fprintf(stderr, "bench_level_physics: level %d-%d never came to rest\n", level.map, level.level);
+            std::abort();
+        }
+        // The structure's extent, from its blocks' bodies.
+        float minX = 1e9f, minY = 1e9f, maxY = -1e9f;
+        for (auto* rb : sf::Find("Blocks")->GetComponentsInChildren<sf::Rigidbody2D>()) {
+            const sf::Vec2 p = rb->Position();
+            minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        sf::Object& ball = sf::CreateObject("WreckingBall", sf::Find("Blocks"));
+        ball.SetPosition({minX - 1.5f, minY + 0.25f * (maxY - minY) + 0.4f, 0});
+        auto& rb = ball.AddComponent<sf::Rigidbody2D>();
+        rb.mass = 12;
+        rb.bullet = true;
+        ball.AddComponent<sf::CircleCollider2D>().radius = 0.6f;
+        rb.SetVelocity({24, 2});
+        if (!haveCopy) {
+            atShot = Copy(engine->Physics());
+            haveCopy = true;
+        }
+    }
+};
+
+Game& TheGame() {
+    static Game g;
+    return g;
+}
+
+int g_steps = kCollapseFrames;  // the game's steps over the collapse, for the baseline
+
+void BM_GameCollapse(benchmark::State& state) {
+    Game& g = TheGame();
+    int blocksLeft = 0, bodies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.Prepare();
+        const uint64_t steps0 = g.engine->Physics().StepCount();
+        bodies = g.engine->Physics().BodyCount();
+        state.ResumeTiming();
+        for (int i = 0; i < kCollapseFrames; ++i) g.engine->Frame(kFrame);
+        state.PauseTiming();
+        g_steps = static_cast<int>(g.engine->Physics().StepCount() - steps0);
+        blocksLeft = g.engine->Physics().BodyCount();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["bodies_at_end"] = blocksLeft;
+    state.counters["steps"] = g_steps;
+    state.counters["map"] = g.level.map;
+    state.counters["level"] = g.level.level;
+    state.counters["components"] = static_cast<double>(g.engine->ComponentCount());
+}
+
+void BM_RawCollapse(benchmark::State& state) {
+    Game& g = TheGame();
+    if (!g.haveCopy) g.Prepare();
+    int awake = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<b2World> w = Make(g.atShot);
+        state.ResumeTiming();
+        for (int i = 0; i < g_steps; ++i)
+            w->Step(static_cast<float>(kFrame), g.atShot.velocityIterations, g.atShot.positionIterations);
+        state.PauseTiming();
+        awake = 0;
+        for (b2Body* b = w->GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = static_cast<double>(g.atShot.bodies.size());
+    state.counters["awake_at_end"] = awake;
+    state.counters["steps"] = g_steps;
+}
+
+// The game first: it finds the step count the baseline runs.
+BENCHMARK(BM_GameCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                _cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto game = _cpu.find("BM_GameCollapse"), raw = _cpu.find("BM_RawCollapse");
+        if (game == _cpu.end() || raw == _cpu.end()) return;
+        std::printf("collapse of the heaviest level, %d steps: game %.3f ms, raw Box2D %.3f ms, game/raw %.3f "
+                    "(goal <= 1.2)\n",
+                    g_steps, game->second, raw->second, game->second / raw->second);
+    }
+
+private:
+    std::map<std::string, double> _cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
