@@ -3,8 +3,10 @@
 is run with runner scripts (`play`, `shoot`, `tap-special`), so the pull is the one the
 runner makes (pressed, dragged over 0.5 s, held, released), not a model of it.
 
-    tools/find_shots.py BINARY --levels 0 1 2 [--map 0] [--normal] [--size 640x360]
+    tools/find_shots.py BINARY --levels 0 1 2 [--map 0] [--normal] [--size 320x180]
                         [--jobs N] [--out SCRIPT]
+
+The default size is the one tests/screens/test_end_to_end.cpp runs at.
 
 Levels are searched in the order given, each one reached from start-up through the
 menus and the shots already found for the levels before it (one level after another
@@ -15,9 +17,11 @@ on from there; when a line-up runs out, the search backs up to the next-best pul
 The whole script is checked by one last run and written to --out.
 """
 import argparse
+import atexit
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -99,11 +103,12 @@ def main():
     ap.add_argument("--map", type=int, default=0)
     ap.add_argument("--levels", type=int, nargs="+", required=True)
     ap.add_argument("--normal", action="store_true")
-    ap.add_argument("--size", default="640x360")
+    ap.add_argument("--size", default="320x180")
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--out")
     a = ap.parse_args()
     r = Runner(a)
+    atexit.register(shutil.rmtree, r.tmp, True)
     pool = ThreadPoolExecutor(a.jobs)
     start = [f"play {a.map} {a.levels[0]} {'normal' if a.normal else 'hard'}"]
     done = []  # lines of the levels already solved
@@ -144,8 +149,10 @@ def main():
 
     script = start + done
     rc, ev, err = r.run(script)
-    cleared = [e for e in ev if e["event"] == "outcome"]
-    print("check:", rc, [e["result"] for e in cleared], err.strip()[-200:])
+    outcomes = [e["result"] for e in ev if e["event"] == "outcome"]
+    if rc != 0 or outcomes != ["cleared"] * len(a.levels):
+        sys.exit(f"the whole script does not clear every level: {outcomes} {err.strip()[-200:]}")
+    print("checked: every level cleared")
     if a.out:
         with open(a.out, "w") as f:
             f.write("\n".join(script) + "\n")

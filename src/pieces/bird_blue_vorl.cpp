@@ -6,6 +6,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "platform/time.h"
 #include "platform/trace.h"
 
 SF_DEFINE_COMPONENT(BirdBlueVorl) {
@@ -35,6 +36,14 @@ void BirdBlueVorl::InitSpecialPower() {
         auto* blue = child.GetComponent<BirdBlueVorl>();
         _childrenBirds[i].Reset(blue);
         if (auto* sr = child.GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::Clear();
+        // Until the split a hidden child takes no room: made on the bird, it would push
+        // it off the selection point (where it waits without gravity) and shove the
+        // birds waiting beside it.
+        if (auto* c = child.GetComponent<sf::Collider2D>()) c->SetEnabled(false);
+        if (auto* body = child.GetComponent<sf::Rigidbody2D>()) {
+            body->SetGravityScale(0);
+            body->SetVelocity({0, 0});
+        }
     }
 }
 
@@ -55,9 +64,11 @@ void BirdBlueVorl::SpecialAttack() {
             child->GetObject().SetPosition(GetObject().Position());
             child->CancelInvoke("IdleJump");
             if (auto* sr = child->GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::White();
+            if (sf::Collider2D* c = child->Collider()) c->SetEnabled(true);
             if (sf::Rigidbody2D* body = child->RigidBody()) {
                 body->SetGravityScale(rb ? rb->GravityScale() : 1);
                 body->SetVelocity(d * speed);
+                body->WakeUp();  // it slept while hidden
             }
             if (ParticleSystemVorl* trail = child->TrailParticles()) trail->_shootParticles = true;
         }
@@ -67,12 +78,26 @@ void BirdBlueVorl::SpecialAttack() {
     if (sf::Collider2D* c = Collider()) c->SetEnabled(false);
     if (auto* sr = GetComponent<sf::SpriteRenderer>()) sr->color = sf::Color::Clear();
     if (ParticleSystemVorl* trail = TrailParticles()) trail->_shootParticles = false;
+    if (_splitTime < 0) _splitTime = sf::Time::GameTime();
 }
 
 void BirdBlueVorl::OnFrame() {
     BirdVorl::OnFrame();
     if (!_childrenMade) return;
+    const bool overdue = _splitTime >= 0 && sf::Time::GameTime() - _splitTime >= kSplitTurnLimit;
     bool anyLeft = false;
-    for (auto& child : _childrenBirds) anyLeft = anyLeft || child.Alive();
+    for (auto& handle : _childrenBirds) {
+        BirdBlueVorl* child = handle.Get();
+        if (!child) continue;
+        if (_splitTime >= 0 && !child->HasDied()) {
+            // A child that came to rest without its death started (split before it
+            // passed the slingshot area) ends like a bird at rest; so do the children
+            // still about when the turn is overdue (a pile of them can creep for ages).
+            const sf::Rigidbody2D* body = child->RigidBody();
+            const bool asleep = body && !body->IsAwake();
+            if (overdue || (asleep && !child->IsDying())) child->Die(true);
+        }
+        anyLeft = true;
+    }
     if (!anyLeft) Die(false);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The blue bird: makes hidden copies of itself when it joins the level; its special
 // power sends them off in a fan and leaves itself an invisible body without collider,
-// which dies (without effect) once every child is gone.
+// which dies (without effect) once every child is gone. Hidden children take no room
+// until the split; a child at rest whose death never started, and every child still
+// about 15 s after the split, ends like a bird at rest, so the turn always ends.
 #include <cstdint>
 #include <vector>
 #include "pieces/bird_vorl.h"
@@ -24,4 +26,7 @@ protected:
 private:
     std::vector<sf::Handle<BirdBlueVorl>> _childrenBirds;
     bool _childrenMade = false;
+    double _splitTime = -1;  // game time of the split; < 0 before it
+    // Seconds after the split by which the turn ends whatever the children do.
+    static constexpr double kSplitTurnLimit = 15;
 };

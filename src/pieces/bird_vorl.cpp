@@ -173,6 +173,12 @@ void BirdVorl::OnContact(const sf::Contact&) {
 }
 
 void BirdVorl::CheckVelocityToDie() {
+    // Dead already (it left the level sideways): cancelling everything here would also
+    // cancel its removal, and its body, without collider, would fall for ever.
+    if (HasDied()) {
+        CancelInvoke("CheckVelocityToDie");
+        return;
+    }
     const sf::Rigidbody2D* rb = _rigidBody.Get();
     if (rb && rb->Velocity().Length() >= 0.001f) return;
     CancelInvoke();

@@ -2,6 +2,7 @@
 // (`shoot`, `tap-special`): the level ends with an outcome in the trace, and each
 // special bird answers the tap in flight once.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Play {
-    const char* name;
-    const char* flags;
+    std::string name;
+    std::string flags;
     std::string script;      // "SHOT" stands for the screenshot path
     std::vector<std::string> specials;  // kinds of the special events, in order
     bool ends = true;                   // the script waits for the outcome
@@ -31,11 +32,9 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
     return out;
 }
 
-}  // namespace
-
 TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     const Play& p = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + std::string(p.name));
+    const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + p.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string script = p.script;
@@ -65,6 +64,57 @@ TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     EXPECT_GT(fs::file_size(shot), 10000u) << "a screenshot of the flight";
 }
 
+// The first level of the home scene whose line-up holds all four special kinds: its
+// birds are shot one after another, each tapped for its power, until every kind has
+// flown. The shots are short and flat (they land well before any structure), so the
+// level goes on whatever its pigs and blocks are.
+Play FourSpecials() {
+    static const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"BirdBlack", "black"}, {"BirdWhite", "white"}, {"BirdBlue", "blue"}, {"BirdYellow", "yellow"}};
+    std::ifstream in(std::string(SLINGFALL_ASSETS_DIR) + "/Scenes/HomeScene.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    const nlohmann::json* maps = nullptr;
+    for (const auto& o : scene["scene"]["objects"])
+        if (o.value("name", "") == "Maps") maps = &o;
+    if (!maps) return {"four_specials", "", "", {}};
+    for (size_t m = 0; m < (*maps)["children"].size(); ++m) {
+        const nlohmann::json* levels = nullptr;
+        for (const auto& c : (*maps)["children"][m]["children"])
+            if (c.value("name", "") == "Levels") levels = &c;
+        if (!levels) continue;
+        for (size_t l = 0; l < (*levels)["children"].size(); ++l) {
+            std::vector<std::string> lineUp;
+            for (const auto& comp : (*levels)["children"][l]["components"])
+                if (comp.value("type", "") == "LevelManager")
+                    for (const auto& b : comp["BirdsPrefab"]) {
+                        const std::string t = b.value("template", "");
+                        lineUp.push_back(t.substr(t.rfind('/') + 1));
+                    }
+            std::string script = "until level 10\nwait 2.5\n";
+            std::vector<std::string> specials, seen;
+            for (const std::string& bird : lineUp) {
+                if (seen.size() == kinds.size()) break;
+                script += "shoot -0.6 0\nwait 0.3\ntap-special\n";
+                if (specials.empty()) script += "wait 0.2\nscreenshot SHOT\n";
+                for (const auto& [name, kind] : kinds)
+                    if (bird == name) {
+                        specials.push_back(kind);
+                        if (std::find(seen.begin(), seen.end(), kind) == seen.end()) seen.push_back(kind);
+                    }
+            }
+            if (seen.size() == kinds.size())
+                return {"four_specials", "--level " + std::to_string(m) + " " + std::to_string(l), script, specials, false};
+        }
+    }
+    return {"four_specials", "", "", {}};
+}
+
+}  // namespace
+
+TEST(PlayScript, SomeLevelFliesAllFourSpecialKinds) {
+    EXPECT_FALSE(FourSpecials().flags.empty()) << "no level of the home scene has all four special birds";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Play, PlayScript,
     ::testing::Values(
@@ -73,12 +123,5 @@ INSTANTIATE_TEST_SUITE_P(
              "wait 3\nlevel 0 0\nwait 2.5\nshoot -1 -0.35\nwait 0.5\nscreenshot SHOT\n"
              "shoot -1 -0.5\nshoot -1 -0.2\nuntil outcome 40\n",
              {}},
-        // A level whose first four birds are the four special kinds.
-        Play{"four_specials", "--level 1 9",
-             "until level 10\nwait 2.5\n"
-             "shoot -1 -0.35\nwait 0.7\ntap-special\n"
-             "shoot -1 -0.45\nwait 0.5\ntap-special\nwait 0.3\nscreenshot SHOT\n"
-             "shoot -1 -0.35\nwait 0.6\ntap-special\n"
-             "shoot -1 -0.35\nwait 0.5\ntap-special\ntap-special\n",
-             {"black", "white", "blue", "yellow"}, false}),
-    [](const ::testing::TestParamInfo<Play>& i) { return std::string(i.param.name); });
+        FourSpecials()),
+    [](const ::testing::TestParamInfo<Play>& i) { return i.param.name; });

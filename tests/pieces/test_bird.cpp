@@ -142,6 +142,25 @@ TEST(Bird, DiesOnceStillAfterItsFirstContactPastTheSlingshot) {
     EXPECT_EQ(deaths[0]["effect"], true);
 }
 
+// A dying bird that leaves the level sideways dies there (velocity zeroed); a speed
+// check falling due in that moment must not cancel its removal.
+TEST(Bird, ASpeedCheckAfterTheDeathKeepsTheRemoval) {
+    Ready r;
+    sf::Handle<BirdVorl> bird(r.bird);
+    r.bird->LaunchBird();
+    r.w.Frames(2);
+    ASSERT_TRUE(r.bird->OutOfSlingShot());
+    r.bird->OnContact(ContactWith(nullptr, "Rect", 5));
+    ASSERT_TRUE(r.bird->IsInvoking("CheckVelocityToDie"));
+    r.bird->GetObject().SetPosition({14, 3, 0});
+    r.w.Frames(1);  // the out-of-world check
+    ASSERT_TRUE(r.bird->HasDied());
+    r.bird->CheckVelocityToDie();
+    EXPECT_FALSE(r.bird->IsInvoking("CheckVelocityToDie"));
+    r.w.Seconds(1);
+    EXPECT_FALSE(bird.Alive()) << "never removed: its collider-less body falls for ever";
+}
+
 TEST(Bird, ContactsBeforeLeavingTheSlingshotAreaDoNothing) {
     Ready r;
     sf::Object& ground = *sf::Find("Ground");

@@ -5,11 +5,7 @@
 #include "pieces/bird_vorl_black.h"
 #include "pieces/bird_vorl_white.h"
 #include "pieces/bird_yel_vorl.h"
-#include "game_world/level_manager.h"
 #include "pieces_world.h"
-#include "screens/new_level_script.h"
-#include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 using namespace pieces_test;
 
@@ -94,6 +90,7 @@ TEST_P(BlueSplit, ChildrenLeaveInAFanTurnedByHalfAStep) {
         EXPECT_EQ(child->_spriteRenderer->color, sf::Color::White());
         EXPECT_FALSE(child->IsInvoking("IdleJump"));
         EXPECT_TRUE(child->TrailParticles()->_shootParticles);
+        EXPECT_TRUE(child->Collider()->Enabled()) << "hidden children take room only from the split on";
     }
     EXPECT_EQ(blue.RigidBody()->Velocity(), sf::Vec2(0, 0));
     EXPECT_FALSE(blue.Collider()->Enabled());
@@ -119,6 +116,7 @@ TEST(SpecialBirds, HiddenBlueChildrenAreNotBirdsOfTheLevel) {
         ASSERT_TRUE(h.Alive());
         EXPECT_EQ(h->_spriteRenderer->color.a, 0.0f);
         EXPECT_TRUE(h->ChildrenBirds().empty()) << "children never make children";
+        EXPECT_FALSE(h->Collider()->Enabled()) << "a hidden child takes no room";
     }
     EXPECT_EQ(w.world->_birds.size(), 2u);
     EXPECT_EQ(w.world->GetCurrentBird(), &first);
@@ -319,8 +317,11 @@ TEST_P(BlueThenRed, TheNextBirdBecomesReady) {
     ASSERT_NE(blue, nullptr);
     sf::Handle<BirdBlueVorl> parent(blue);
     sf::Handle<BirdVorl> red(w.world->_birds[1].Get());
-    w.Seconds(2);  // the hidden children settle where the bird joined
     const sf::Vec3 s = w.world->SelectionPoint();
+    const sf::Vec3 redAt = red->GetObject().Position();
+    w.Seconds(2);
+    ASSERT_EQ(blue->GetObject().Position(), s) << "its hidden children pushed it off the selection point";
+    EXPECT_LT(std::fabs(red->GetObject().Position().x - redAt.x), 0.05f) << "the waiting bird was shoved";
 
     blue->SelectBird();
     const float a = c.launchAngle * sf::kDeg2Rad;
@@ -340,7 +341,6 @@ TEST_P(BlueThenRed, TheNextBirdBecomesReady) {
         }
         w.Frames(1);
     }
-    std::fprintf(stderr, "frames %d parent %d\n", frames, (int)parent.Alive());
     ASSERT_TRUE(red.Alive());
     EXPECT_FALSE(parent.Alive() && !parent->HasDied()) << "the blue bird's turn never ended";
     EXPECT_EQ(w.world->GetCurrentBird(), red.Get());
@@ -359,57 +359,61 @@ INSTANTIATE_TEST_SUITE_P(SpecialBirds, BlueThenRed,
                                            BlueTurnCase{1.0f, 20}, BlueTurnCase{0.1f, -30},
                                            BlueTurnCase{0.5f, 60}));
 
-// The same turn in a level of the home scene, with the line-up replaced by blue, red.
-TEST_P(BlueThenRed, TheNextBirdBecomesReadyInAHomeSceneLevel) {
-    const BlueTurnCase& c = GetParam();
-    sf::Engine engine(PiecesWorld::Config());
-    engine.LoadSceneNow("HomeScene");
-    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
-    ASSERT_TRUE(NewLevelSelectParent::Instance && NewLevelScript::Instance && NewParentScript::Instance);
-    auto& maps = NewLevelSelectParent::Instance->Levels;
-    for (size_t m = 0; m < maps.size(); ++m) maps[m]->SetActive(m == 0);
-    sf::Object* defs = maps[0]->Child(1);
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == 0);
-    auto* manager = defs->Child(0)->GetComponent<LevelManager>();
-    ASSERT_NE(manager, nullptr);
-    manager->BirdsPrefab = {sf::Handle<sf::Object>(VLWorldAssets::BIRDS().at("BirdBlue")),
-                            sf::Handle<sf::Object>(VLWorldAssets::BIRDS().at("BirdRed"))};
-    NewLevelScript::Instance->MapCounter = 0;
-    NewParentScript::Instance->Counter = 0;
-    GameWorldVorl* world = GameWorldVorl::Instance();
-    world->VLGameWordUI();
-    ASSERT_EQ(world->_birds.size(), 2u);
-    auto* blue = dynamic_cast<BirdBlueVorl*>(world->GetCurrentBird());
-    ASSERT_NE(blue, nullptr);
-    sf::Handle<BirdBlueVorl> parent(blue);
-    sf::Handle<BirdVorl> red(world->_birds[1].Get());
-    for (int i = 0; i < 120; ++i) engine.Frame(kFrame);
-    const sf::Vec3 s = world->SelectionPoint();
-    blue->SelectBird();
-    const float a = c.launchAngle * sf::kDeg2Rad;
-    for (int i = 0; i < 50; ++i) {
-        blue->DragBird(s - sf::Vec3(std::cos(a), std::sin(a), 0) * blue->_dragRadius);
-        engine.Frame(kFrame);
-    }
-    blue->LaunchBird();
-    bool split = c.delay < 0;
+
+namespace {
+// A flying blue bird with its children split off at (x, 3), where nothing is in reach.
+BirdBlueVorl& SplitAt(PiecesWorld& w, float x, bool outOfSlingShot) {
+    w.world->AddBird1(VLWorldAssets::BIRDS().at("BirdBlue"));
+    w.world->AddBird1(VLWorldAssets::BIRDS().at("BirdRed"));
+    auto& blue = dynamic_cast<BirdBlueVorl&>(*w.world->GetCurrentBird());
+    w.Frames(2);
+    blue.GetObject().SetPosition({x, 3, 0});
+    blue.SetIsFlying(true);
+    blue.SetOutOfSlingShot(outOfSlingShot);
+    blue.RigidBody()->SetGravityScale(1);
+    blue.RigidBody()->SetVelocity({2, 1});
+    blue.GetObject().SendRequest("SpecialAttack");
+    return blue;
+}
+}  // namespace
+
+// Children whose first contact cannot start their death (the split came before the
+// bird passed the slingshot area) land and sleep: they end as birds at rest, and the
+// turn passes to the next bird.
+TEST(SpecialBirds, ChildrenThatLandWithoutTheirDeathStillEndTheTurn) {
+    PiecesWorld w;
+    TraceLog trace;
+    BirdBlueVorl& blue = SplitAt(w, 0, false);
+    sf::Handle<BirdBlueVorl> parent(&blue);
+    sf::Handle<BirdVorl> red(w.world->_birds[1].Get());
     int frames = 0;
-    for (; frames < 60 * 30 && !(red && world->GetCurrentBird() == red.Get() &&
-                                 red->GetObject().Position() == s && !red->JumpToSlingshot());
-         ++frames) {
-        if (!split && frames >= static_cast<int>(c.delay * 60)) {
-            split = true;
-            blue->GetObject().SendRequest("SpecialAttack");
-        }
-        engine.Frame(kFrame);
+    while (parent.Alive() && frames < 60 * 20) {
+        w.Frames(1);
+        ++frames;
     }
-    std::fprintf(stderr, "home frames %d parent %d\n", frames, (int)parent.Alive());
-    ASSERT_TRUE(red.Alive());
-    EXPECT_FALSE(parent.Alive() && !parent->HasDied()) << "the blue bird's turn never ended";
-    EXPECT_EQ(world->GetCurrentBird(), red.Get());
-    EXPECT_EQ(red->GetObject().Position(), s) << "the red bird never became ready";
-    for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
-    EXPECT_EQ(red->GetObject().Position(), s);
-    red->SelectBird();
-    EXPECT_TRUE(red->IsSelected());
+    EXPECT_FALSE(parent.Alive()) << "the blue bird's turn never ended";
+    EXPECT_EQ(w.world->GetCurrentBird(), red.Get());
+    int withEffect = 0;
+    for (auto& d : trace.Events("death"))
+        if (d["object"].get<std::string>().rfind("BlueBird_Child", 0) == 0) withEffect += d["effect"].get<bool>();
+    EXPECT_EQ(withEffect, 3) << "each child ends as a bird at rest, with its effect";
+}
+
+// A child that never comes to rest (kept creeping here) does not hold the level: the
+// turn ends a bounded time after the split.
+TEST(SpecialBirds, ChildrenThatNeverRestEndTheTurnInBoundedTime) {
+    PiecesWorld w;
+    BirdBlueVorl& blue = SplitAt(w, 0, true);
+    sf::Handle<BirdBlueVorl> parent(&blue);
+    sf::Handle<BirdBlueVorl> creeper = blue.ChildrenBirds()[0];
+    int frames = 0;
+    while (parent.Alive() && frames < 60 * 40) {
+        if (BirdBlueVorl* c = creeper.Get())
+            if (!c->HasDied()) c->RigidBody()->SetVelocity({0.005f, 0});
+        w.Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(parent.Alive()) << "a creeping child holds the turn for ever";
+    EXPECT_GT(frames, 60 * 10) << "the limit leaves the children time to do their work";
+    EXPECT_FALSE(w.world->_birds.empty());
 }

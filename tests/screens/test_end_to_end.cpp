@@ -98,7 +98,8 @@ struct EndToEnd : HomeSceneTest {
 
 TEST_F(EndToEnd, ClearsLevelsZeroToTwoOfMapZeroFromStartUp) {
     const FirstRun& f = ClearMapZero();
-    ASSERT_EQ(f.run.exit, 0) << f.run.output;
+    ASSERT_EQ(f.run.exit, 0) << f.run.output
+                             << "(when map 0's first levels have changed, tools/find_shots.py finds new pulls)";
 
     // Every panel change, in order: the splash, the menus, and for each level the
     // results screen over the darkening panel, then the loading overlay until the next.

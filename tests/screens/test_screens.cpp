@@ -62,6 +62,8 @@ TEST_F(HomeSceneTest, TeardownLeavesNoLevelObjectBehindAfterFiftyRestarts) {
     Frames(2);
     const size_t objects = engine.ActiveScene().ObjectCount();
     const size_t components = engine.ComponentCount();
+    const size_t birds = World()._birds.size();
+    ASSERT_GT(birds, 0u);
     const int builds = Count("level");
     for (int i = 0; i < 50; ++i) {
         switch (i % 3) {
@@ -76,7 +78,7 @@ TEST_F(HomeSceneTest, TeardownLeavesNoLevelObjectBehindAfterFiftyRestarts) {
     EXPECT_EQ(Count("level"), builds + 50);
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), objects);
     EXPECT_EQ(engine.ComponentCount(), components);
-    EXPECT_EQ(World()._birds.size(), 3u);
+    EXPECT_EQ(World()._birds.size(), birds);
     EXPECT_FALSE(Shown("Screens/LoadPanel"));
 }
 

@@ -34,7 +34,10 @@
 #include "platform/runner.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
+#include "screens/home_script.h"
+#include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
+#include "screens/new_parent_script.h"
 
 namespace {
 
@@ -119,8 +122,7 @@ public:
 
     // Plays one level to its outcome with random shots; "" or what went wrong.
     std::string PlayLevel(int map, int level, long maxLaunches) {
-        _outcome.clear();
-        if (std::string e = Run("level " + std::to_string(map) + " " + std::to_string(level)); !e.empty()) return e;
+        if (std::string e = StartLevel(map, level); !e.empty()) return e;
         std::uniform_real_distribution<float> angle(-25, 65), strength(0.35f, 1.0f), chance(0, 1);
         std::uniform_int_distribution<int> delay(6, 45);
         long shots = 0;
@@ -170,11 +172,43 @@ public:
             }
         }
         ++_outcomes[_outcome];
+        _lastOutcome = _outcome;
         // The offer of one more bird for an advert: declined, which ends the level.
         if (_outcome == "continue") {
             for (int i = 0; i < 30; ++i) Frames(1);
             if (std::string e = Run("click @rewardedAd.DontwatchAd"); !e.empty()) return "declining the extra bird: " + e;
         }
+        return "";
+    }
+
+    // Leaves the last level's result screen by its Home button, as a player would
+    // (closing an interstitial advert first), then starts the level as the level grid
+    // does. "" or what went wrong.
+    std::string StartLevel(int map, int level) {
+        if (!_lastOutcome.empty()) {
+            Frames(90);
+            if (sf::Find("TestAdvert/CloseButton")) {
+                if (std::string e = Run("until ad 30\nwait 6\nclick TestAdvert/CloseButton"); !e.empty())
+                    return "closing the advert: " + e;
+                Frames(10);
+            }
+            const char* home = _lastOutcome == "cleared" || _lastOutcome == "give-up" ? "click @LevelCompleteScript.Home"
+                                                                                     : "click @GameoverScript.Home";
+            if (std::string e = Run(home); !e.empty()) return "leaving the result screen: " + e;
+            Frames(30);
+        }
+        _outcome.clear();
+        _lastOutcome.clear();
+        NewLevelScript::Instance->MapCounter = map;
+        NewParentScript::Instance->Counter = level;
+        if (HomeScript::Instance)
+            if (sf::Object* p = HomeScript::Instance->HomePanel.Get()) p->SetActive(false);
+        try {
+            NewLevelSelectParent::Instance->NewLevelSelectParentUI();
+        } catch (const std::exception& e) {
+            return std::string("the level did not build: ") + e.what();
+        }
+        Frames(2);
         return "";
     }
 
@@ -187,6 +221,8 @@ public:
             auto [m, l] = levels[static_cast<size_t>(i) % levels.size()];
             std::string e = PlayLevel(m, l, 1000000);
             ++played;
+            std::fprintf(stderr, "soak: level %d-%d: %s, %ld launches so far\n", m, l,
+                         e.empty() ? _lastOutcome.c_str() : "FAILED", _launches);
             if (!e.empty()) {
                 ++unfinished;
                 std::fprintf(stderr, "soak: level %d-%d: %s\n", m, l, e.c_str());
@@ -246,7 +282,7 @@ private:
     std::unique_ptr<sf::App> _app;
     std::string _dataDir;
     int _trace = -1;
-    std::string _outcome;
+    std::string _outcome, _lastOutcome;
     long _launches = 0, _taps = 0, _tapsAsked = 0, _errors = 0, _hookExceptions = 0;
     std::map<std::string, long> _outcomes;
 };
