@@ -2,6 +2,7 @@
 // (`shoot`, `tap-special`): the level ends with an outcome in the trace, and each
 // special bird answers the tap in flight once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,8 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
 
 TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     const Play& p = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + p.name);
+    // Per process: other builds may run the same test at the same time.
+    const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + p.name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string script = p.script;
@@ -62,6 +64,7 @@ TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     }
     EXPECT_EQ(specials, p.specials);
     EXPECT_GT(fs::file_size(shot), 10000u) << "a screenshot of the flight";
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 // The first level of the home scene whose line-up holds all four special kinds: its
