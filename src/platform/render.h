@@ -78,7 +78,6 @@ private:
     int _windowedW = 0, _windowedH = 0;  // the size before going full screen
     Vec2 _viewportFor;                   // the drawable size the viewport was set for
     int64_t _frames = 0;
-    RenderSystem* _previous = nullptr;
 };
 
 namespace Render {

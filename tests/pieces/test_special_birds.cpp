@@ -275,10 +275,11 @@ TEST(SpecialBirds, WhiteBirdDropsTheEggWhichBreaksOnTheGround) {
 TEST(SpecialBirds, TheEggHurtsThePigItFallsOn) {
     PiecesWorld w;
     Neighbours n(w, 2);
+    const sf::Handle<VLPig> pig(n.pig);  // the egg may kill it, and a dead pig is freed
     auto& white = Flying<BirdVorlWhite>(w, "BirdWhite", {n.pigAt.x, 5, 0}, {0, 0});
     white.GetObject().SendRequest("SpecialAttack");
     w.Seconds(2);
-    EXPECT_LT(n.pig->CurrentLife(), n.pigLife);
+    EXPECT_TRUE(!pig.Alive() || pig->CurrentLife() < n.pigLife) << "the egg must hurt or kill the pig";
 }
 
 TEST(SpecialBirds, WhiteBirdWithoutEggOnlyPushesItselfUp) {

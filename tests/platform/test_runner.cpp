@@ -68,10 +68,14 @@ struct Exec {
     std::string err;
 };
 
-// Runs the game binary with `args`; stdout is dropped, stderr kept.
+// Runs the game binary with `args`; stdout is dropped, stderr kept. Progress goes to a
+// folder of the test's own, never to the user's.
 Exec RunGame(const std::string& args, const fs::path& dir) {
     fs::path errFile = dir / "stderr.txt";
-    std::string cmd = std::string("'") + SLINGFALL_BINARY + "' " + args + " >/dev/null 2>'" + errFile.string() + "'";
+    const std::string dataDir = args.find("--data-dir") == std::string::npos && args.find("--headless") != std::string::npos
+                                    ? " --data-dir '" + (dir / "data").string() + "'"
+                                    : std::string();
+    std::string cmd = std::string("'") + SLINGFALL_BINARY + "' " + args + dataDir + " >/dev/null 2>'" + errFile.string() + "'";
     int status = std::system(cmd.c_str());
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return {code, ReadFile(errFile)};

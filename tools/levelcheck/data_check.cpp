@@ -1,21 +1,27 @@
 #include "data_check.h"
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include "game_world/level_manager.h"
 #include "pieces/bird_vorl.h"
 #include "pieces/block_vorl.h"
 #include "pieces/test_enum_script.h"
 #include "pieces/vl_pig.h"
+#include "platform/data_error.h"
+#include "platform/loader.h"
 #include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
 #include "screens/new_level_select_parent.h"
 
 namespace levelcheck {
 
-std::vector<std::string> CheckStructure(const sf::Object& structure) {
+std::vector<std::string> CheckStructure(const sf::Object& structure, const std::string& file) {
     std::vector<std::string> out;
-    if (structure.ChildCount() == 0) out.push_back(structure.Name() + ": no blocks");
+    if (structure.ChildCount() == 0) out.push_back(file + ": no blocks");
     for (size_t i = 0; i < structure.ChildCount(); ++i) {
         const sf::Object& c = *structure.Child(i);
-        const std::string where = structure.Name() + "/" + std::to_string(i) + " (" + c.Name() + ")";
+        const std::string where = file + ": block " + std::to_string(i) + " (" + c.Name() + ")";
         auto* block = c.GetComponent<BlockVorl>();
         auto* kind = c.GetComponent<TestEnumScript>();
         if (!block || !kind) {
@@ -40,6 +46,37 @@ std::vector<std::string> CheckStructure(const sf::Object& structure) {
     }
     return out;
 }
+
+std::vector<std::string> CheckStructureFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw sf::DataError(file.string(), "", "cannot read the file");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw sf::DataError(file.string(), "byte " + std::to_string(e.byte), e.what());
+    }
+    if (!doc.contains("object")) throw sf::DataError(file.string(), "", "not a template (no \"object\")");
+    sf::Scene scene("structure check", false);
+    sf::LoadContext ctx;
+    ctx.file = file.string();
+    ctx.scene = &scene;
+    scene.BeginBuild();
+    sf::Object& root = sf::Loader::BuildEntry(doc.at("object"), ctx, scene, nullptr, "/object");
+    for (auto& fix : ctx.fixups) fix();
+    scene.EndBuild(&root);
+    return CheckStructure(root, file.string());
+}
+
+namespace {
+// The resource file of a structure template, for the messages.
+std::string StructureFile(const sf::Object& structure) {
+    static const std::vector<sf::Asset> assets = sf::Resources::LoadAll("Prefabs/GameWorld/Structures");
+    for (const sf::Asset& a : assets)
+        if (a.object == &structure) return a.path + ".json";
+    return structure.Name();
+}
+}  // namespace
 
 std::vector<std::string> CheckLevelData() {
     std::vector<std::string> out;
@@ -75,7 +112,7 @@ std::vector<std::string> CheckLevelData() {
                     out.push_back(where + ": an empty structure entry");
                     continue;
                 }
-                for (auto& p : CheckStructure(*s)) out.push_back(where + ": " + p);
+                for (auto& p : CheckStructure(*s, StructureFile(*s))) out.push_back(where + ": " + p);
             }
         }
     }

@@ -165,11 +165,10 @@ bool LevelSim::WaitForReadyBird(double limit) {
     GameWorldVorl& w = World();
     const double start = Time();
     while (Time() - start < limit) {
-        // On the selection point, or near it: hidden companions (the blue bird's) may
-        // nudge a waiting bird, and the player can grab it all the same.
+        // Exactly on the selection point: nothing may push a waiting bird off it.
         BirdVorl* b = w.GetCurrentBird();
         if (b && !b->JumpToSlingshot() && !b->IsFlying() && !b->IsDying() &&
-            sf::Vec3::Distance(b->GetObject().Position(), w.SelectionPoint()) < 0.3f)
+            b->GetObject().Position() == w.SelectionPoint())
             return true;
         Frames(1);
     }
@@ -181,11 +180,28 @@ bool LevelSim::BirdIsSpecial() const {
     return n != "BirdRed" && !n.empty();
 }
 
+std::vector<std::string> LevelSim::LineUp() const {
+    std::vector<std::string> out;
+    for (auto& h : World()._birds)
+        if (BirdVorl* b = h.Get()) out.push_back(KindOf(*b));
+    return out;
+}
+
+int LevelSim::SpecialBirds() const {
+    int n = 0;
+    for (const std::string& k : LineUp()) n += k != "BirdRed";
+    return n;
+}
+
 std::string LevelSim::CurrentBirdName() const {
     BirdVorl* b = World().GetCurrentBird();
     if (!b) return "";
+    return KindOf(*b);
+}
+
+std::string LevelSim::KindOf(const BirdVorl& b) {
     // Birds are named bird_N in the level; the kind is the template's component set.
-    const std::string type = b->Type().Name();
+    const std::string type = b.Type().Name();
     if (type == "BirdVorlBlack") return "BirdBlack";
     if (type == "BirdVorlWhite") return "BirdWhite";
     if (type == "BirdBlueVorl") return "BirdBlue";

@@ -9,6 +9,7 @@
 
 namespace sf { class Engine; }
 class GameWorldVorl;
+class BirdVorl;
 
 namespace levelcheck {
 
@@ -62,12 +63,16 @@ public:
     Outcome Current() const;
     bool BirdIsSpecial() const;
     std::string CurrentBirdName() const;
+    // The kinds of the birds still in the level, the current one first.
+    std::vector<std::string> LineUp() const;
+    int SpecialBirds() const;
 
     void Frames(int n);
     double Time() const;
 
 private:
     GameWorldVorl& World() const;
+    static std::string KindOf(const BirdVorl& bird);
     bool WaitForReadyBird(double limit);
 
     std::unique_ptr<sf::Engine> _engine;

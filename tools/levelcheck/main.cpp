@@ -1,14 +1,17 @@
 // levelcheck: proves every level of the home scene works, headless.
 //
-//   levelcheck [--map M]... [--level L] [--full] [--jobs N] [--beam B]
-//              [--report FILE] [--sheet FILE] [--shots DIR]
+//   levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N]
+//              [--beam B] [--report FILE] [--sheet FILE] [--shots DIR]
 //
 // For each level: the data check, then (1) it comes exactly to rest without a shot
 // and no piece starts outside the level's side limits, (2) a search over pulls finds
 // a way to clear it with the birds it has on hard. Without --full the search stops at
 // the first clear (the test mode); with it, it goes on for the best score (the
 // report). --sheet writes the contact sheet (one thumbnail per level, map by map) and
-// --shots a few screenshots of levels in play. Exit 1 when a level fails.
+// --shots a few screenshots of levels in play. --no-power searches without ever using
+// a special power; --power-key adds, for every level with special birds, a second
+// search without the power and tells whether the power is the key there (the level is
+// not cleared without it, or only for clearly fewer points). Exit 1 when a level fails.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -33,6 +36,8 @@ struct Options {
     std::vector<int> maps;
     int level = -1;
     bool full = false;
+    bool power = true;
+    bool powerKey = false;
     int jobs = 0;
     int beam = 3;
     std::string report, sheet, shots;
@@ -40,8 +45,8 @@ struct Options {
 
 int Usage(const std::string& why) {
     std::cerr << "levelcheck: " << why << "\n"
-              << "usage: levelcheck [--map M]... [--level L] [--full] [--jobs N] [--beam B] "
-                 "[--report FILE] [--sheet FILE] [--shots DIR]\n";
+              << "usage: levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N] "
+                 "[--beam B] [--report FILE] [--sheet FILE] [--shots DIR]\n";
     return 2;
 }
 
@@ -69,18 +74,27 @@ nlohmann::json CheckLevel(LevelSim& sim, int map, int level, const Options& o) {
     r["settled"] = settle.settled && settle.problems.empty();
     r["problems"] = settle.problems;
     r["birds"] = sim.Current().birdsLeft;
+    r["line_up"] = sim.LineUp();
     r["pigs"] = sim.Current().pigsLeft;
     if (settle.settled) {
         SearchOptions so;
         so.full = o.full;
         so.beam = o.beam;
         so.target = target;
+        so.power = o.power;
         SearchResult s = Search(sim, so);
         r["cleared"] = s.cleared;
         r["evaluations"] = s.evaluations;
         if (s.cleared) {
             r["first"] = {{"score", s.firstScore}, {"stars", Stars(s.firstScore, target)}, {"shots", ShotsJson(s.firstShots)}};
             r["best"] = {{"score", s.bestScore}, {"stars", Stars(s.bestScore, target)}, {"shots", ShotsJson(s.bestShots)}};
+        }
+        if (o.powerKey && o.power && sim.SpecialBirds() > 0) {
+            so.power = false;
+            SearchResult n = Search(sim, so);
+            r["no_power"] = {{"cleared", n.cleared}, {"score", n.bestScore}, {"stars", n.cleared ? Stars(n.bestScore, target) : 0},
+                             {"evaluations", n.evaluations}};
+            r["power_key"] = PowerIsKey(s.cleared, s.bestScore, n.cleared, n.bestScore, target);
         }
     } else {
         r["cleared"] = false;
@@ -108,6 +122,13 @@ std::string Line(const nlohmann::json& r) {
                       static_cast<long long>(r["best"]["score"].get<int64_t>()), r["best"]["stars"].get<int>(),
                       static_cast<long long>(r["target"].get<int64_t>()), r.value("evaluations", 0));
         what = buf;
+        if (r.contains("power_key")) {
+            const auto& n = r["no_power"];
+            std::snprintf(buf, sizeof buf, "; without power %s %lld (%d*)%s", n["cleared"].get<bool>() ? "cleared" : "NOT cleared",
+                          static_cast<long long>(n["score"].get<int64_t>()), n["stars"].get<int>(),
+                          r["power_key"].get<bool>() ? ", POWER IS THE KEY" : "");
+            what += buf;
+        }
     }
     std::snprintf(buf, sizeof buf, " [rest %.2f s, %.1f s]", r.value("settle_time", 0.0), r.value("seconds", 0.0));
     return head + ": " + what + buf;
@@ -148,6 +169,8 @@ int main(int argc, char** argv) {
             if (a == "--map") o.maps.push_back(std::stoi(value("--map")));
             else if (a == "--level") o.level = std::stoi(value("--level"));
             else if (a == "--full") o.full = true;
+            else if (a == "--no-power") o.power = false;
+            else if (a == "--power-key") o.powerKey = true;
             else if (a == "--jobs") o.jobs = std::stoi(value("--jobs"));
             else if (a == "--beam") o.beam = std::stoi(value("--beam"));
             else if (a == "--report") o.report = value("--report");
@@ -216,7 +239,7 @@ int main(int argc, char** argv) {
         int failed = 0;
         for (auto& r : results) failed += !Passed(r);
         if (!o.report.empty()) {
-            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"difficulty", "hard"}, {"levels", results}};
+            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"}, {"levels", results}};
             std::ofstream(o.report) << rep.dump(1) << "\n";
             std::cout << "report: " << o.report << "\n";
         }

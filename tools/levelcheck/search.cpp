@@ -107,7 +107,7 @@ void Prepend(const Shot& s, const std::vector<Shot>& tail, std::vector<Shot>& ou
 
 SearchResult SearchNode(LevelSim& sim, const SearchOptions& o, int depth) {
     SearchResult result;
-    const std::vector<Shot> cands = Candidates(sim.BirdIsSpecial(), o.full);
+    const std::vector<Shot> cands = Candidates(o.power && sim.BirdIsSpecial(), o.full);
     std::vector<Wire> outcomes(cands.size());
     std::vector<bool> done(cands.size(), false);
 
@@ -253,6 +253,12 @@ std::vector<Shot> Candidates(bool special, bool full) {
         for (float s : strengths)
             for (float a = -4; a <= 62; a += step) out.push_back(Shot{a, s, d});
     return out;
+}
+
+bool PowerIsKey(bool cleared, int64_t best, bool clearedWithout, int64_t bestWithout, int64_t target) {
+    if (!cleared) return false;
+    if (!clearedWithout) return true;
+    return Stars(bestWithout, target) < Stars(best, target) || bestWithout * 5 < best * 4;
 }
 
 SearchResult Search(LevelSim& sim, const SearchOptions& options) { return SearchNode(sim, options, 0); }

@@ -21,6 +21,7 @@ struct SearchOptions {
     bool full = false;   // false: stop at the first clear; true: go on for the best score
     int beam = 3;        // tries followed with the next bird
     int64_t target = 0;  // for the star rating of what is found
+    bool power = true;   // false: no special power is ever asked for
 };
 
 struct SearchResult {
@@ -34,6 +35,10 @@ struct SearchResult {
 
 // Candidate pulls for one bird, in search order.
 std::vector<Shot> Candidates(bool special, bool full);
+
+// Whether a level's special power is the key: cleared with it, and either not cleared
+// without it or, without it, a star fewer or under four fifths of the points.
+bool PowerIsKey(bool cleared, int64_t best, bool clearedWithout, int64_t bestWithout, int64_t target);
 
 // Searches from the current state (a bird waiting on the slingshot). Leaves `sim`
 // untouched: every try runs in a child process.

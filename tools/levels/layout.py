@@ -383,16 +383,9 @@ def _(b):
 
 def L(birds, structures, anchor, pigs):
     """pigs: (kind, x, base) in the structure's frame; `base` is the surface it stands on.
-    The line-up gets red birds until it has one bird more than pigs: a shot seldom
-    kills more than one pig. The anchor is moved 1.5 closer than authored: a full pull
-    reaches it along a wide fan of angles."""
-    # A blue bird flies last: the bird after a blue one may never reach the slingshot
-    # (see the level checker's report), so a line-up holds one blue bird at its end.
-    blues = [b for b in birds if b == "BirdBlue"][:1]
-    rest = [b for b in birds if b != "BirdBlue"]
-    rest += ["BirdRed"] * max(0, len(pigs) + 1 - len(rest) - len(blues))
-    birds = rest + blues
-    return {"birds": birds, "structures": structures, "anchor": anchor - 1.5, "pigs": pigs}
+    The anchor is moved 1.5 closer than authored: a full pull reaches it along a wide
+    fan of angles."""
+    return {"birds": list(birds), "structures": structures, "anchor": anchor - 1.5, "pigs": pigs}
 
 
 R, BL, Y, K, W = "BirdRed", "BirdBlue", "BirdYellow", "BirdBlack", "BirdWhite"
@@ -416,10 +409,10 @@ MAPS = [
         L([R, R, K], ["M1_IronStack"], 5.5, [(M, 0, 1.76), (S, -1.0, 0), (S, 1.0, 0)]),
         L([W, W], ["M1_Bunker"], 6.0, [(M, 0, 0.44), (S, 0.9, 0.88)]),
         L([R, Y, R], ["M1_Trolleys"], 5.5, [(S, -2.0, 0), (M, 0, 0), (S, 1.6, 0)]),
-        L([K, K], ["M1_Colonnade"], 5.5, [(G, 0, 0), (S, 0, 2.42)]),
+        L([K, K, R], ["M1_Colonnade"], 5.5, [(G, 0, 0), (S, 0, 2.42)]),
         L([R, BL, K], ["M1_Pillars"], 5.5, [(S, -1.2, 2.2), (S, 0, 2.2), (S, 1.2, 2.2), (M, 2.2, 0)]),
         L([W, R, W], ["M1_Ledges"], 6.0, [(M, 0, 0), (S, -0.6, 2.42), (S, 0.6, 2.42), (S, -1.7, 1.1)]),
-        L([K, W, R], ["M1_IronFort"], 6.0, [(S, 0, 0), (G, 2.1, 0), (S, -2.0, 0), (S, 0.75, 1.1 + 0.22)]),
+        L([K, W, R, R, R], ["M1_IronFort"], 6.0, [(S, 0, 0), (G, 2.1, 0), (S, -2.0, 0), (S, 0.75, 1.1 + 0.22)]),
         L([R, Y, K, W], ["M1_Quarry"], 5.0, [(S, -1.6, 0), (M, 0.4, 0), (S, 1.1, 1.98), (S, 2.4, 0), (M, -2.9, 0)]),
         L([K, W, BL, Y], ["M1_Citadel"], 5.5, [(G, 1.2 - 0.0, 0.22), (M, -1.2, 0.88), (S, -0.4, 1.98), (S, 0.7, 3.08), (S, -2.6, 0)]),
     ],
