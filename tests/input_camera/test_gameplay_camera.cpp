@@ -174,6 +174,7 @@ struct ScreenCase {
     int width, height;
     bool portrait, tall, tablet;
     float weight;
+    bool fit = false;
 };
 
 class CanvasScaling : public ::testing::TestWithParam<ScreenCase> {};
@@ -184,6 +185,7 @@ TEST_P(CanvasScaling, MatchWeightForTheScreensShape) {
     s.IsPortrait = c.portrait;
     s.is1125_0_ScaleChange = c.tall;
     s.is1536_1_ScaleChange = c.tablet;
+    s.FitOtherShapes = c.fit;
     EXPECT_EQ(s.MatchFor(static_cast<float>(c.width), static_cast<float>(c.height)), c.weight)
         << c.width << " x " << c.height;
 }
@@ -198,7 +200,18 @@ INSTANTIATE_TEST_SUITE_P(Camera, CanvasScaling,
                                            ScreenCase{1125, 2436, true, true, false, 0},
                                            ScreenCase{1125, 2436, false, true, true, 0.5f},
                                            ScreenCase{1920, 1080, false, true, true, 0.5f},
-                                           ScreenCase{1080, 1920, true, true, true, 0.5f}));
+                                           ScreenCase{1080, 1920, true, true, true, 0.5f},
+                                           // Fitting the 1280 x 720 reference where no rule applies.
+                                           ScreenCase{200, 200, false, true, true, 0, true},
+                                           ScreenCase{1080, 2340, false, true, true, 0, true},
+                                           ScreenCase{1000, 200, false, true, true, 1, true},
+                                           ScreenCase{2400, 1080, false, true, true, 1, true},
+                                           ScreenCase{1920, 1080, false, true, true, 0.5f, true},
+                                           ScreenCase{2048, 1536, false, true, false, 0, true},
+                                           ScreenCase{2436, 1125, false, false, true, 1, true},
+                                           // The rules still come first.
+                                           ScreenCase{768, 1024, true, false, true, 1, true},
+                                           ScreenCase{1125, 2436, true, true, false, 0, true}));
 
 TEST(Camera, CanvasScalerScriptSetsTheScalerOnStart) {
     sf::Engine engine;

@@ -358,7 +358,13 @@ INSTANTIATE_TEST_SUITE_P(SpecialBirds, BlueThenRed,
                                            BlueTurnCase{0.05f, 20}, BlueTurnCase{0.15f, 20},
                                            BlueTurnCase{0.3f, 20}, BlueTurnCase{0.6f, 20},
                                            BlueTurnCase{1.0f, 20}, BlueTurnCase{0.1f, -30},
-                                           BlueTurnCase{0.5f, 60}));
+                                           BlueTurnCase{0.5f, 60}),
+                         [](const ::testing::TestParamInfo<BlueTurnCase>& i) {
+                             const BlueTurnCase& c = i.param;
+                             const std::string when = c.delay < 0 ? "NoSplit" : "Split" + std::to_string(static_cast<int>(c.delay * 1000)) + "ms";
+                             return when + "_Launch" + (c.launchAngle < 0 ? "Down" : "Up") +
+                                    std::to_string(static_cast<int>(std::fabs(c.launchAngle)));
+                         });
 
 
 namespace {

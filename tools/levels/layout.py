@@ -143,6 +143,7 @@ def _(b):
     b.put("cross", 0.5, top)
     b.put("coco", -0.24, 0)
     b.put("coco", 0.24, 0)
+    b.pyramid("coco", 2.26, 0, 3)
 
 
 @structure("M0_Village")
@@ -195,6 +196,9 @@ def _(b):
 def _(b):
     top = b.frame(0, 0, "stone", "stone")
     b.put("btriangle", 0, top)
+    b.put("sstone", -1.25, 0)
+    b.put("sstone", -0.75, 0)
+    b.put("sstone", -1.0, 0.22)
 
 
 @structure("M1_IronStack")
@@ -290,6 +294,7 @@ def _(b):
 def _(b):
     top = b.frame(0, 0, "ice", "ice")
     b.put("bice", 0, top)
+    b.put("squre", 1.0, 0)
 
 
 @structure("M2_Sticks")
@@ -350,6 +355,9 @@ def _(b):
     b.put("wheels", 0.4, top)
     top = b.put("trianglebox", 2.2, 0)
     b.put("sice", 2.2, top)
+    b.put("squre", 3.0, 0)
+    b.put("squre", 3.44, 0)
+    b.put("squre", 3.22, 0.44)
 
 
 @structure("M2_Fortress")
@@ -394,7 +402,7 @@ S, M, G = "BasicSmall", "BasicMedium", "BasicBig"
 MAPS = [
     [  # meadow
         L([R, R, R], ["M0_Hut"], 5.0, [(S, 0, 0), (S, 1.3, 0)]),
-        L([R, R, BL], ["M0_TwinHuts"], 5.0, [(S, -0.8, 0), (S, 0.8, 0), (M, 0, 2.54)]),
+        L([R, R, R, BL], ["M0_TwinHuts"], 5.0, [(S, -0.8, 0), (S, 0.8, 0), (M, 0, 2.54)]),
         L([R, Y, R], ["M0_Tower"], 5.5, [(S, 0, 0), (S, 0, 1.22), (M, 1.4, 0)]),
         L([R, R, Y], ["M0_CratePile", "M0_Shed"], 5.0, [(S, 0, 1.32), (M, 1.5, 0), (S, -2.2, 0)]),
         L([BL, R], ["M0_Pedestals"], 6.0, [(S, -1.2, 0.44), (S, 0, 0.88), (S, 1.2, 1.32)]),

@@ -86,14 +86,16 @@ def round_button(name, colour, icon_name, pos, target, component, operation, arg
     children = [icon("Icon", icon_name, size * 0.6)] if icon_name else []
     children += list(extra)
     if caption:
-        children.append(label("Caption", caption, (0, -size * 0.5 - 16), 20, (200, 30), outline=2))
+        # No wider than needed: a corner button's caption box stays on the screen.
+        children.append(label("Caption", caption, (0, -size * 0.5 - 16), 20, (size + 70, 30), outline=2))
     return obj(name, [rect(pos, (size, size), amin), image(f"Button_round_{colour}"),
                       click(target, component, operation, argument)], children)
 
 
 def wide_button(name, colour, caption, pos, target, component, operation, argument=None, size=(280, 88),
-                icon_name=None):
-    children = [label("Label", caption, (0 if not icon_name else 24, 6), 34, (size[0] - 20, 60), outline=2.5)]
+                icon_name=None, font_size=34):
+    children = [label("Label", caption, (0 if not icon_name else 24, 6), font_size, (size[0] - 20, 60),
+                      outline=2.5)]
     if icon_name:
         children.append(icon("Icon", icon_name, 48, (-size[0] * 0.5 + 44, 6)))
     return obj(name, [rect(pos, size), image(f"Button_wide_{colour}"),
@@ -115,8 +117,11 @@ def dimmer(name="Dim", alpha=0.6):
 
 
 def canvas(name, order, children):
+    # The menus fit on any screen: whatever shape it has, the whole 1280 x 720 layout shows.
     return obj(name, [{"type": "Canvas", "sortingOrder": order},
-                      {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
+                      {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1},
+                      {"type": "CanvasScalerScript", "is1125_0_ScaleChange": True, "is1536_1_ScaleChange": True,
+                       "IsPortrait": False, "NormalScal": 1, "FitOtherShapes": True}],
                children)
 
 
@@ -161,17 +166,19 @@ def home_panel():
                      extra=[icon("SoundOn", "Icon_sound_on", 58), icon("SoundOff", "Icon_sound_off", 58)]),
         round_button("ShareButton", "orange", "Icon_share", (210, 90), "HomeScript", "HomeScript", "Share",
                      amin=(0, 0), caption="Share"),
-        round_button("ResetButton", "red", "Icon_reset", (-90, 90), "HomeScript", "HomeScript", "ResetDatabase",
+        round_button("ResetButton", "red", "Icon_reset", (-100, 90), "HomeScript", "HomeScript", "ResetDatabase",
                      amin=(1, 0), caption="Reset progress"),
     ])
 
 
 def difficulty_panel():
     def choice(name, badge, title, caption, x, normal):
-        return obj(name, [rect((x, 10), (170, 170)), image(badge), click("HomeScript", "HomeScript",
+        # The caption wraps inside its half of the board's cream area.
+        return obj(name, [rect((x, 25), (170, 170)), image(badge), click("HomeScript", "HomeScript",
                                                                          "ChooseDifficulty", normal)],
-                   [label("Label", title, (0, -112), 38, color=BROWN),
-                    label("Caption", caption, (0, -150), 20, font="body", color=BROWN)])
+                   [label("Label", title, (0, -112), 38, (230, 60), color=BROWN),
+                    obj("Caption", [rect((0, -160), (230, 56)),
+                                    text(caption, 20, font="body", color=BROWN, align="top") | {"wrap": True}])])
     return panel("DifficultySelectPanel", [
         menu_back(),
         dimmer("Dim", 0.35),
@@ -273,14 +280,14 @@ def button_row(names, y=-150, spacing=130):
 def pause_panel():
     return panel("PausePanel", [
         dimmer("Dim", 0.55),
-        board("Board", (600, 440), [
-            wide_button("ResumeButton", "green", "Resume", (0, 85), "PauseScript", "PauseScript", "Resume",
+        board("Board", (600, 480), [
+            wide_button("ResumeButton", "green", "Resume", (0, 110), "PauseScript", "PauseScript", "Resume",
                         icon_name="Icon_play"),
         ] + button_row([("RestartButton", "orange", "Icon_restart", "PauseScript", "Restart"),
                         ("LevelButton", "blue", "Icon_levels", "PauseScript", "Level"),
-                        ("HomeButton", "blue", "Icon_home", "PauseScript", "Home")], y=-40, spacing=140) + [
-            # Inside the board's cream area, clear of its frame.
-            round_button("SoundButton", "blue", None, (0, -150), "PauseScript", "PauseScript", "Sound", size=72,
+                        ("HomeButton", "blue", "Icon_home", "PauseScript", "Home")], y=-5, spacing=140) + [
+            # Inside the board's cream area (down to y -203), clear of its frame.
+            round_button("SoundButton", "blue", None, (0, -125), "PauseScript", "PauseScript", "Sound", size=72,
                          extra=[icon("SoundOn", "Icon_sound_on", 44), icon("SoundOff", "Icon_sound_off", 44)]),
         ]),
         ribbon("Paused", (0, 220)),
@@ -318,15 +325,17 @@ def level_complete_panel():
 
 
 def rewarded_panel():
+    # The board's cream area spans x -272..272 and y -186..193 (the ribbon covers it above 145).
     return panel("RewardedPanel", [
-        board("Board", (560, 380), [
-            obj("Video", [rect((0, 70), (96, 96)), image("Icon_video", raycast=False)]),
-            label("Message", "Watch an advert", (0, 0), 34, color=BROWN),
-            label("Hint", "and get one more bird", (0, -38), 24, font="body", color=BROWN),
-            wide_button("WatchButton", "green", "Watch", (-130, -120), "rewardedAd", "rewardedAd", "watchAd",
-                        size=(230, 80)),
-            wide_button("DeclineButton", "grey", "No thanks", (130, -120), "rewardedAd", "rewardedAd",
-                        "DontwatchAd", size=(230, 80)),
+        dimmer("Dim", 0.5),
+        board("Board", (600, 440), [
+            obj("Video", [rect((0, 88), (96, 96)), image("Icon_video", raycast=False)]),
+            label("Message", "Watch an advert", (0, 15), 34, color=BROWN),
+            label("Hint", "and get one more bird", (0, -25), 24, font="body", color=BROWN),
+            wide_button("WatchButton", "green", "Watch", (-118, -108), "rewardedAd", "rewardedAd", "watchAd",
+                        size=(200, 70), font_size=28),
+            wide_button("DeclineButton", "grey", "No thanks", (118, -108), "rewardedAd", "rewardedAd",
+                        "DontwatchAd", size=(200, 70), font_size=28),
         ]),
         ribbon("Continue?", (0, 190)),
     ])
@@ -406,13 +415,14 @@ def levels_per_map(objects):
 # ------------------------------------------------------------------ splash scene
 
 def splash_scene():
+    # Shown from the start (SplashUI shows them again), so that the very first frame drawn,
+    # before any script has run, is already the splash.
     ui = canvas("Screens", 10, [
         panel("SplashPanel", [
             obj("Back", [stretch(), {"type": "Image", "sprite": "Sprites/Title/SplashBack", "raycastTarget": False}]),
-        ]),
+        ], active=True),
         obj("Title", [rect((0, 30), (900, 270)), {"type": "Image", "sprite": "Sprites/Title/Logo",
-                                                  "preserveAspect": True, "raycastTarget": False}],
-            active=False),
+                                                  "preserveAspect": True, "raycastTarget": False}]),
         loading_panel(),
     ])
     return {"scene": {"objects": [

@@ -187,14 +187,16 @@ public:
     std::string StartLevel(int map, int level) {
         if (!_lastOutcome.empty()) {
             Frames(90);
-            if (sf::Find("TestAdvert/CloseButton")) {
-                if (std::string e = Run("until ad 30\nwait 6\nclick TestAdvert/CloseButton"); !e.empty())
-                    return "closing the advert: " + e;
-                Frames(10);
-            }
             const char* home = _lastOutcome == "cleared" || _lastOutcome == "give-up" ? "click @LevelCompleteScript.Home"
                                                                                      : "click @GameoverScript.Home";
-            if (std::string e = Run(home); !e.empty()) return "leaving the result screen: " + e;
+            std::string e = Run(home);
+            // An interstitial advert covers the screen: closed once its countdown allows.
+            for (int i = 0; i < 40 && e.find("TestAdvert") != std::string::npos; ++i) {
+                Run("wait 1\nclick TestAdvert/CloseButton");
+                Frames(5);
+                e = Run(home);
+            }
+            if (!e.empty()) return "leaving the result screen: " + e;
             Frames(30);
         }
         _outcome.clear();
@@ -216,7 +218,7 @@ public:
         const auto levels = Levels(_o.maps);
         if (levels.empty()) return Fail("no levels");
         const auto t0 = std::chrono::steady_clock::now();
-        long played = 0, unfinished = 0;
+        long played = 0, unfinished = 0, failedInARow = 0;
         for (long i = _o.start; _launches < _o.launches; ++i) {
             auto [m, l] = levels[static_cast<size_t>(i) % levels.size()];
             std::string e = PlayLevel(m, l, 1000000);
@@ -226,6 +228,10 @@ public:
             if (!e.empty()) {
                 ++unfinished;
                 std::fprintf(stderr, "soak: level %d-%d: %s\n", m, l, e.c_str());
+                // The game cannot go on from here: stop instead of spinning.
+                if (++failedInARow >= 3) break;
+            } else {
+                failedInARow = 0;
             }
         }
         return Report("soak", played, unfinished, t0);
