@@ -51,9 +51,9 @@ public:
     int64_t Rasterisations() const { return _rasterisations; }
     size_t TextureCount() const;
     size_t Bytes() const { return _bytes; }
-    // Software textures live in system memory: 64 MB holds a level's frame at
+    // Software textures live in system memory: 40 MB holds a level's frame at
     // 1280x720 with room for a zoom, and keeps the game well inside its memory goal.
-    size_t budgetBytes = size_t(64) << 20;
+    size_t budgetBytes = size_t(40) << 20;
     void Clear();
 
     // The bucket a size falls in: both sides scaled by the same power of 2^(1/4).
