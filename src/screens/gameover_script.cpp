@@ -38,14 +38,7 @@ void HidePlaying() {
 
 void GameoverScript::GameoverUI() {
     LevelCompleteScript* other = LevelCompleteScript::Instance.Get();
-    if (counter != 0) {
-        if (other) --other->counter;
-        --counter;
-    } else {
-        if (ADManager* ads = ADManager::Instance()) ads->ShowInterstitial();
-        if (other) other->counter = 2;
-        counter = 2;
-    }
+    StepInterstitialCountdown(counter, other ? &other->counter : nullptr);
     GameoverAd();
 }
 

@@ -40,14 +40,7 @@ sf::Object* StarImage(const sf::Handle<sf::Object>& row, size_t i) { return row 
 
 void LevelCompleteScript::LevelcompleteUI() {
     GameoverScript* other = GameoverScript::Instance.Get();
-    if (counter != 0) {
-        if (other) --other->counter;
-        --counter;
-    } else {
-        if (ADManager* ads = ADManager::Instance()) ads->ShowInterstitial();
-        if (other) other->counter = 2;
-        counter = 2;
-    }
+    StepInterstitialCountdown(counter, other ? &other->counter : nullptr);
     LevelCompleteAd();
 }
 

@@ -1,4 +1,5 @@
 #include "screens/screen_common.h"
+#include "ads/ad_manager.h"
 #include "audio/audio_manager.h"
 #include "audio/sound_manager.h"
 #include "game_world/game_world_vorl.h"
@@ -119,6 +120,17 @@ void SetBackdropAlpha(const sf::Handle<sf::Object>& panel, float alpha) {
 sf::Sequence BackdropFade(sf::Handle<sf::Object> panel) {
     co_await sf::WaitSeconds(0.5);
     SetBackdropAlpha(panel, 120.0f / 255.0f);
+}
+
+void StepInterstitialCountdown(int32_t& own, int32_t* other) {
+    if (own != 0) {
+        if (other) --*other;
+        --own;
+    } else {
+        if (ADManager* ads = ADManager::Instance()) ads->ShowInterstitial();
+        if (other) *other = 2;
+        own = 2;
+    }
 }
 
 }  // namespace Screens

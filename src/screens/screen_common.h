@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // What the screens share: showing and hiding their objects, the button click, the
 // score text, the chosen map and level, the level teardown and the rebuild sequence.
 #include <string>
@@ -44,6 +45,10 @@ void FillStars(sf::Object* row, int filled, const sf::Sprite* full, const sf::Sp
 // lists and cancels its pending outcome checks, so an outcome of the level being left
 // never opens over the menus or the next level.
 void LevelTeardown();
+
+// The interstitial countdown both end-of-level screens share: each keeps its own copy
+// (`own`, the other screen's `other`, may be null) and every third screen asks for an advert.
+void StepInterstitialCountdown(int32_t& own, int32_t* other);
 
 // Wait 0.5 s, hide the loading overlay, build the level MapCounter/Counter anew.
 sf::Sequence Rebuild();
