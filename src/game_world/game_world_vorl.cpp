@@ -91,6 +91,13 @@ void TraceOutcome(const char* result) {
     sf::Trace::Emit("outcome", {{"result", result}});
 }
 
+// Checks of one wait (1 s apart) that may find the level moving before it is settled.
+// A round pig can roll along a plank tilted a fraction of a degree for minutes, its spin
+// just above Box2D's sleep tolerance, and so keep the plank's whole island awake. Kept
+// above the longest waits that end by themselves (such a roll that reaches the plank's
+// end takes up to about 55 s), so that those still end at the same frame.
+constexpr int kMovingChecksBeforeSettling = 60;
+
 float SpriteWidth(const sf::Object& tpl) {
     auto* r = tpl.GetComponent<sf::SpriteRenderer>();
     if (!r) r = tpl.GetComponentInChildren<sf::SpriteRenderer>(true);
@@ -142,6 +149,7 @@ void GameWorldVorl::Startmethod() {
     _birds.clear();
     _birdTrajectory.clear();
     _levelCleared = false;
+    _movingChecks = 0;
     if (!_isSimulation) {
         // The two start clips overlap; the sound switch does not gate them.
         auto* src = GetComponent<sf::AudioSource>();
@@ -330,6 +338,7 @@ void GameWorldVorl::KillPig(VLPig* pig) {
     ScoreHud::Instance()->SpawnScorePoint(50, GetObject().Position());
     if (_pigs.empty() && !_isSimulation) {
         _levelCleared = true;
+        _movingChecks = 0;
         Invoke("ShowLevelClearedBanner", _timeToResetLevel);
     }
 }
@@ -345,12 +354,13 @@ void GameWorldVorl::KillBird(BirdVorl* bird) {
             next->SetJumpToSlingshot(true);
         }
     } else if (!_isSimulation) {
+        if (!_levelCleared) _movingChecks = 0;  // else it counts for the cleared check
         Invoke("ShowLevelFailedBanner", _timeToResetLevel);
     }
 }
 
 void GameWorldVorl::ShowLevelClearedBanner() {
-    if (GetLevelStability() != 0) {
+    if (!AtRestOrSettled(false)) {
         Invoke("ShowLevelClearedBanner", 1);
         return;
     }
@@ -362,7 +372,7 @@ void GameWorldVorl::ShowLevelClearedBanner() {
 void GameWorldVorl::ShowLevelFailedBanner() {
     if (_levelCleared) return;
     // A pig still rolling could die behind an open failed screen: wait for it too.
-    if (GetLevelStability() != 0 || GetPigsStability() != 0) {
+    if (!AtRestOrSettled(true)) {
         Invoke("ShowLevelFailedBanner", 1);
         return;
     }
@@ -387,6 +397,26 @@ void GameWorldVorl::RewardedVideoRestart() {
     const auto& birds = Manager().BirdsPrefab;
     if (birds.empty()) throw std::runtime_error("RewardedVideoRestart: the level has no birds");
     AddBird1(birds[0].Get());
+}
+
+bool GameWorldVorl::AtRestOrSettled(bool withPigs) {
+    if (GetLevelStability() == 0 && (!withPigs || GetPigsStability() == 0)) return true;
+    if (++_movingChecks < kMovingChecksBeforeSettling) return false;
+    // Stopped where they are, and so asleep, nothing they touch wakes them: nothing left
+    // moving can decide the level again behind its outcome screen.
+    int stopped = 0;
+    auto stop = [&](sf::Rigidbody2D& rb) {
+        if (rb.IsAwake()) ++stopped;
+        rb.Sleep();
+    };
+    for (sf::Object* c : LiveChildren(_blocksTransform.Get()))
+        for (auto* rb : c->GetComponentsInChildren<sf::Rigidbody2D>()) stop(*rb);
+    if (withPigs)
+        for (const auto& h : _pigs)
+            if (VLPig* pig = h.Get())
+                if (auto* rb = pig->GetComponent<sf::Rigidbody2D>()) stop(*rb);
+    sf::Trace::Emit("settled", {{"checks", _movingChecks}, {"bodies", stopped}});
+    return true;
 }
 
 bool GameWorldVorl::IsLevelStable() const { return GetLevelStability() == 0; }
@@ -424,8 +454,11 @@ int GameWorldVorl::GetBlocksAvailableAmount() const {
 }
 
 bool GameWorldVorl::IsObjectOutOfWorld(const sf::Object& node, const sf::Collider2D* vlCollider) const {
-    float h = vlCollider ? vlCollider->WorldBounds().size.x * 0.5f : 0.0f;
     float x = node.Position().x;
+    // The half width is never negative: a centre inside the world is never out, and
+    // the collider's outline (the costly part) is only needed past the edges.
+    if (x <= LevelWidth * 0.5f && x >= -LevelWidth * 0.5f) return false;
+    float h = vlCollider ? vlCollider->WorldBounds().size.x * 0.5f : 0.0f;
     return x - h > LevelWidth * 0.5f || x + h < -LevelWidth * 0.5f;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The level controller: builds a level from its definition (or adopts a hand-placed
 // one), hands the birds to the slingshot in turn, keeps the living birds and pigs and
-// decides, once the structure is at rest, whether the level is cleared or failed.
+// decides, once the structure is at rest (put to rest if it still moves after a
+// minute of waiting), whether the level is cleared or failed.
 // Reached everywhere through GameWorldVorl::Instance().
 #include <cstdint>
 #include <vector>
@@ -125,4 +126,9 @@ public:
 
 private:
     LevelManager& Manager() const;
+    // The outcome check's test: true when what it measures (the structure, and the
+    // living pigs when withPigs) is exactly at rest. A check that has found the level
+    // moving too many times in a row puts those bodies to sleep and passes.
+    bool AtRestOrSettled(bool withPigs);
+    int _movingChecks = 0;  // checks in the current wait that found the level moving
 };

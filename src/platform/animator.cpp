@@ -19,6 +19,7 @@ bool Animator::Ready() {
     if (_setUpFor != controller) {
         _setUpFor = controller;
         _layers.clear();
+        _sprites.clear();
         if (controller)
             for (const AnimationLayer& l : controller->layers) {
                 _layers.emplace_back();
@@ -91,10 +92,18 @@ void Animator::Show(Layer& l) {
     if (frame < 0 || (l.shownState == l.state && l.shownFrame == frame)) return;
     l.shownState = l.state;
     l.shownFrame = frame;
-    if (auto* sr = GetComponent<SpriteRenderer>()) {
-        // Looked up again: a resource reload replaces the sprite objects.
-        if (const Sprite* sprite = Resources::LoadSprite(l.state->frames[size_t(frame)])) sr->sprite = sprite;
-    }
+    if (auto* sr = GetComponent<SpriteRenderer>())
+        if (const Sprite* sprite = FrameSprite(l.state->frames[size_t(frame)])) sr->sprite = sprite;
+}
+
+// Kept per animator rather than in the controller: controllers outlive a resource reset
+// (tests), which replaces the sprite objects, and an animator made after it looks them up again.
+const Sprite* Animator::FrameSprite(const std::string& path) {
+    for (const auto& [p, sprite] : _sprites)
+        if (p == &path) return sprite;
+    const Sprite* sprite = Resources::LoadSprite(path);
+    if (sprite) _sprites.emplace_back(&path, sprite);
+    return sprite;
 }
 
 void Animator::Advance(float seconds) {
@@ -122,11 +131,15 @@ void Animator::Advance(float seconds) {
             l.ended = true;
             Show(l);
         }
-        std::vector<Handle<Component>> targets;
-        for (Component* c : GetObject().GetComponents<Component>()) targets.emplace_back(c);
-        const std::string name = finished->name;
+        // A hook may add or remove components, or run Advance again (which then gets a buffer of its own).
+        std::vector<Handle<Component>> targets = std::move(_endTargets);
+        targets.clear();
+        ForEachComponent<Component>(GetObject(), [&](Component& c) { targets.emplace_back(&c); });
+        const std::string& name = finished->name;  // states live as long as their controller
         for (auto& h : targets)
             if (Component* c = h.Get()) Engine::Guard(c, "OnAnimationEnd", [c, &name] { c->OnAnimationEnd(name); });
+        targets.clear();
+        if (self) _endTargets = std::move(targets);
     }
 }
 

@@ -52,9 +52,13 @@ private:
     void Start(Layer& l, const AnimationState* s);
     void Show(Layer& l);
     static int FrameIndex(const Layer& l);
+    const Sprite* FrameSprite(const std::string& path);
 
     std::vector<Layer> _layers;
     const AnimatorController* _setUpFor = nullptr;
+    // The sprites of the frames shown so far, by the frame's path in the controller.
+    std::vector<std::pair<const std::string*, const Sprite*>> _sprites;
+    std::vector<Handle<Component>> _endTargets;  // reused by Advance
 };
 
 }  // namespace sf

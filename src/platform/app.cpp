@@ -85,7 +85,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 std::string App::Usage() {
     return "usage: slingfall [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--frames N]\n"
            "                 [--trace FILE] [--size WxH] [--scene NAME] [--no-touch-emulation]\n"
-           "                 [--ads-delay SECONDS] [--ads-fail P] [--level MAP LEVEL] [--assets DIR]\n";
+           "                 [--ads-delay SECONDS] [--ads-fail P] [--level MAP LEVEL] [--assets DIR]\n"
+           "                 [--draw-frames]\n";
 }
 
 std::optional<AppSettings> App::ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -104,11 +105,14 @@ std::optional<AppSettings> App::ParseCommandLine(const std::vector<std::string>&
         error = option + " " + v + ": expected " + expected;
         return std::nullopt;
     };
+    bool drawFrames = false;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
         if (a == "--headless") {
             s.headless = true;
+        } else if (a == "--draw-frames") {
+            drawFrames = true;
         } else if (a == "--no-touch-emulation") {
             s.touchEmulation = false;
         } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--scene" || a == "--assets") {
@@ -155,6 +159,7 @@ std::optional<AppSettings> App::ParseCommandLine(const std::vector<std::string>&
             return std::nullopt;
         }
     }
+    s.drawFrames = !s.headless || drawFrames;
     return s;
 }
 

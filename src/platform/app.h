@@ -5,6 +5,11 @@
 //   slingfall [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--frames N]
 //             [--trace FILE] [--size WxH] [--scene NAME] [--no-touch-emulation]
 //             [--ads-delay SECONDS] [--ads-fail P] [--level MAP LEVEL] [--assets DIR]
+//             [--draw-frames]
+//
+// Headless from the command line, a frame is drawn only when a script asks for its
+// picture (screenshot): nobody sees the others, and drawing is most of a frame's cost.
+// --draw-frames draws every frame, as the window does.
 //
 // Exit codes: 0 normal end, 1 a script line failed, 2 bad command line, 3 bad data,
 // 4 the platform failed (SDL, trace file).
@@ -39,6 +44,7 @@ struct AppSettings {
     struct Level { int map = 0, level = 0; };
     std::optional<Level> level;
     std::string assetsDir;  // empty: the build's assets folder
+    bool drawFrames = true; // headless: false draws only the pictures asked for
 };
 
 enum ExitCode { kExitOk = 0, kExitScriptFailed = 1, kExitUsage = 2, kExitDataError = 3, kExitPlatform = 4 };

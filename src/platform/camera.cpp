@@ -10,6 +10,9 @@ namespace sf {
 
 namespace {
 uint64_t g_nextSerial = 1;
+// The view Input::screenToWorld converts through; kept here so that the converter
+// captures nothing and fits in std::function without a heap block.
+CameraView g_inputView;
 std::vector<Camera*>& Active() {
     static std::vector<Camera*> list;
     return list;
@@ -102,8 +105,8 @@ void Camera::UpdateInputConverter() {
         Input::screenToWorld = nullptr;
         return;
     }
-    const CameraView view = main->View();
-    Input::screenToWorld = [view](Vec2 screen) { return view.ScreenToWorldPoint({screen.x, screen.y, 0}).xy(); };
+    g_inputView = main->View();
+    Input::screenToWorld = [](Vec2 screen) { return g_inputView.ScreenToWorldPoint({screen.x, screen.y, 0}).xy(); };
 }
 
 }  // namespace sf

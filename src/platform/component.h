@@ -65,6 +65,8 @@ public:
 
     bool HasStarted() const { return _started; }
     bool HasCreated() const { return _created; }
+    // RemoveComponent was called on it; it is still there until the end of the frame.
+    bool IsRemoved() const { return _removed; }
 
 private:
     friend class Object;
@@ -82,5 +84,15 @@ private:
 // Type-safe helper for game code: a handle to T on the given object, or empty.
 template <class T>
 Handle<T> HandleOf(T* c) { return Handle<T>(c); }
+
+// Calls f(T&) for each component of type T on the object, the ones GetComponents<T>()
+// would list, without building that list. Components added during the walk are not visited.
+template <class T, class F>
+void ForEachComponent(const Object& object, F&& f) {
+    const auto& all = object.Components();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n && i < all.size(); ++i)
+        if (auto* t = dynamic_cast<T*>(all[i].get()); t && !t->IsRemoved()) f(*t);
+}
 
 }  // namespace sf

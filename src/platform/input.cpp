@@ -365,7 +365,7 @@ bool Input::ButtonUp(int button) { return g_current && g_current->ButtonUp(butto
 
 Vec3 Input::PointerPosition() { return g_current ? Vec3(g_current->PointerPosition(), 0) : Vec3{}; }
 
-float Input::GetAxis(const std::string& name) {
+float Input::GetAxis(std::string_view name) {
     if (name == "Mouse ScrollWheel") return g_current ? g_current->WheelSteps() * 0.1f : 0.0f;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "platform/engine.h"
 #include "platform/math.h"
@@ -153,7 +154,7 @@ public:
     static Vec3 PointerPosition();       // pixels, y up, depth 0
     // "Mouse ScrollWheel": wheel steps this frame times 0.1, positive forward. Other
     // names give 0.
-    static float GetAxis(const std::string& name);
+    static float GetAxis(std::string_view name);
     // The platform check: true on Android and whenever touch emulation is on.
     static bool IsAndroid();
     // Key names as SDL spells them, any case ("Escape" is also the phone's back key).

@@ -24,19 +24,18 @@ Vec3 LineRenderer::GetPosition(int index) const {
     return index >= 0 && index < PositionCount() ? positions[static_cast<size_t>(index)] : Vec3{};
 }
 
-std::vector<Vec2> LineRenderer::WorldPoints() const {
-    std::vector<Vec2> out;
-    out.reserve(positions.size());
+void LineRenderer::WorldPoints(std::vector<Vec2>& out) const {
+    out.clear();
     const Affine2 m = useWorldSpace ? Affine2{} : GetObject().LocalToWorld();
     for (const Vec3& p : positions) out.push_back(m.Apply(p.xy()));
-    return out;
 }
 
 Bounds LineRenderer::WorldBounds() const {
-    const std::vector<Vec2> pts = WorldPoints();
-    if (pts.empty()) return {GetObject().Position().xy(), {}};
-    Vec2 lo = pts[0], hi = pts[0];
-    for (const Vec2& p : pts) {
+    if (positions.empty()) return {GetObject().Position().xy(), {}};
+    const Affine2 m = useWorldSpace ? Affine2{} : GetObject().LocalToWorld();
+    Vec2 lo = m.Apply(positions[0].xy()), hi = lo;
+    for (const Vec3& q : positions) {
+        const Vec2 p = m.Apply(q.xy());
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
@@ -45,7 +44,8 @@ Bounds LineRenderer::WorldBounds() const {
 }
 
 void LineRenderer::DrawWorld(RenderContext& ctx) {
-    const std::vector<Vec2> pts = WorldPoints();
+    WorldPoints(_drawPoints);
+    const std::vector<Vec2>& pts = _drawPoints;
     if (pts.size() < 2) return;
     const Color c{color.r * material.color.r, color.g * material.color.g, color.b * material.color.b,
                   color.a * material.color.a};

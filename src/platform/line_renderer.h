@@ -23,11 +23,14 @@ public:
     // Out-of-range indices are ignored (set) or give the origin (get).
     void SetPosition(int index, Vec3 position);
     Vec3 GetPosition(int index) const;
-    // The points in world space.
-    std::vector<Vec2> WorldPoints() const;
+    // The points in world space, into `out` (its capacity is kept).
+    void WorldPoints(std::vector<Vec2>& out) const;
 
     Bounds WorldBounds() const override;
     void DrawWorld(RenderContext& ctx) override;
+
+private:
+    std::vector<Vec2> _drawPoints;
 };
 
 }  // namespace sf

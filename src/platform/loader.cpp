@@ -154,11 +154,12 @@ Object& BuildEntry(const Json& entry, LoadContext& ctx, Scene& scene, Object* pa
     return obj;
 }
 
-Object& LoadTemplateFile(const std::string& pathWithExtension) {
+Object& LoadTemplateFile(const std::string& pathWithExtension, const Json* parsed) {
     LoadContext ctx;
     ctx.file = pathWithExtension;
     ctx.scene = &Resources::TemplateScene();
-    const Json doc = Resources::ReadJson(pathWithExtension);
+    const Json read = parsed ? Json() : Resources::ReadJson(pathWithExtension);
+    const Json& doc = parsed ? *parsed : read;
     if (!doc.is_object()) ctx.Fail("/", "expected {\"object\": {...}}, found " + detail::JsonTypeName(doc));
     if (!doc.contains("object"))
         ctx.Fail("/", doc.contains("physicsMaterial") ? "a physics material, not a template"

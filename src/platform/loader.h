@@ -32,8 +32,9 @@ namespace Loader {
 // Builds one entry (and its children) into `scene` under `parent`. Components are
 // not woken; references are resolved by ctx.fixups.
 Object& BuildEntry(const Json& entry, LoadContext& ctx, Scene& scene, Object* parent, const std::string& place);
-// Loads a template file into the not-live template scene; returns its root.
-Object& LoadTemplateFile(const std::string& pathWithExtension);
+// Loads a template file into the not-live template scene; returns its root. `parsed`:
+// the file's JSON, when the caller has read it already.
+Object& LoadTemplateFile(const std::string& pathWithExtension, const Json* parsed = nullptr);
 // Builds a scene file's objects into `scene` and wakes them.
 void LoadSceneFile(const std::string& pathWithExtension, Scene& scene);
 }  // namespace Loader

@@ -80,7 +80,11 @@ struct Bounds {
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Affine2 TRS(Vec2 t, float rotDeg, Vec2 s) {
-        float r = rotDeg * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+        float r = rotDeg * kDeg2Rad;
+        return TRS(t, std::cos(r), std::sin(r), s);
+    }
+    // The same from the cos and sin of the rotation, for callers that keep them.
+    static constexpr Affine2 TRS(Vec2 t, float cs, float sn, Vec2 s) {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

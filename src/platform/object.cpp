@@ -1,5 +1,6 @@
 #include "platform/object.h"
 #include <algorithm>
+#include <bit>
 #include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -9,7 +10,22 @@ namespace sf {
 
 namespace {
 uint64_t g_nextObjectId = 1;
-}
+// Source of WorldCache stamps: never reused, so a stamp names one working-out of one node.
+thread_local uint64_t g_lastWorldStamp = 0;
+
+// Buffers of the activation walk, kept so that pooled objects switching on and off
+// cost no allocation. Hooks run inside the walk may start another one: each walk
+// works above the size it found and leaves the buffers at that size.
+thread_local std::vector<Object*> t_walk;
+thread_local std::vector<Component*> t_comps;
+template <class T>
+struct KeepSize {
+    std::vector<T>& v;
+    size_t size;
+    explicit KeepSize(std::vector<T>& buffer) : v(buffer), size(buffer.size()) {}
+    ~KeepSize() { v.resize(size); }
+};
+}  // namespace
 
 namespace detail {
 // OnCreate the first time, then OnActivate when active and enabled.
@@ -27,13 +43,8 @@ Object::Object(Scene* scene, std::string name) : _name(std::move(name)), _id(g_n
 Object::~Object() = default;
 
 void Object::RefreshActiveCache() {
-    std::vector<Object*> stack{this};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        o->_activeInHierarchy = o->_activeSelf && (!o->_parent || o->_parent->_activeInHierarchy);
-        for (Object* ch : o->_children) stack.push_back(ch);
-    }
+    _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    for (Object* ch : _children) ch->RefreshActiveCache();
 }
 
 void Object::SetActive(bool active) {
@@ -49,66 +60,94 @@ void Object::HierarchyActivationChanged(bool wasActive) {
     if (!_scene || !_scene->IsLive() || _scene->Building()) return;
     bool now = !wasActive;
     // Walk the subtree; children that are inactive themselves do not change.
-    std::vector<Object*> stack{this};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
+    KeepSize keepWalk(t_walk);
+    const size_t base = t_walk.size();
+    t_walk.push_back(this);
+    while (t_walk.size() > base) {
+        Object* o = t_walk.back();
+        t_walk.pop_back();
         if (o != this && !o->_activeSelf) continue;
         // Copy: hooks may add components.
-        std::vector<Component*> comps;
-        for (auto& c : o->_components) comps.push_back(c.get());
-        for (Component* c : comps) {
+        KeepSize keepComps(t_comps);
+        const size_t first = t_comps.size();
+        for (auto& c : o->_components) t_comps.push_back(c.get());
+        const size_t end = t_comps.size();
+        for (size_t i = first; i < end; ++i) {
+            Component* c = t_comps[i];
             if (c->_removed) continue;
             if (now) detail::WakeComponent(c);
             else detail::SleepComponent(c);
         }
-        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) t_walk.push_back(*it);
     }
 }
 
-Affine2 Object::LocalToWorld() const {
-    Affine2 m = Affine2::TRS(_localPos.xy(), _localRot, {_localScale.x, _localScale.y});
-    return _parent ? _parent->LocalToWorld() * m : m;
-}
-
-Vec3 Object::Position() const {
-    if (!_parent) return _localPos;
-    Vec2 p = _parent->LocalToWorld().Apply(_localPos.xy());
-    Vec3 ps = _parent->LossyScale();
-    return {p.x, p.y, _parent->Position().z + _localPos.z * ps.z};
+const Object::WorldCache& Object::RefreshWorld() const {
+    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    if (_world.stamp != 0 && _world.parentStamp == parentStamp) return _world;
+    if (const uint32_t bits = std::bit_cast<uint32_t>(_localRot); bits != _trigRotBits) {
+        const float r = _localRot * kDeg2Rad;
+        _cosRot = std::cos(r);
+        _sinRot = std::sin(r);
+        _trigRotBits = bits;
+    }
+    // Each value as the chain walk would give it, term for term, so a cached value
+    // and a freshly walked one are the same floats.
+    const Affine2 local = Affine2::TRS(_localPos.xy(), _cosRot, _sinRot, {_localScale.x, _localScale.y});
+    WorldCache& w = _world;
+    float rot = 0;
+    Vec3 s = _localScale;
+    for (const Object* o = this; o; o = o->_parent) {
+        rot += o->_localRot;
+        if (o == this) continue;
+        s.x *= o->_localScale.x;
+        s.y *= o->_localScale.y;
+        s.z *= o->_localScale.z;
+    }
+    w.rotation = WrapDegrees(rot);
+    // Under an unrotated chain the world rotation is the local one, whose cos and sin are at hand.
+    w.haveCosSin = std::bit_cast<uint32_t>(w.rotation) == _trigRotBits;
+    if (w.haveCosSin) w.rotationCosSin = {_cosRot, _sinRot};
+    w.scale = s;
+    if (parent) {
+        w.toWorld = parent->toWorld * local;
+        w.position = PositionUnder(*parent);
+    } else {
+        w.toWorld = local;
+        w.position = _localPos;
+    }
+    w.parentStamp = parentStamp;
+    w.stamp = ++g_lastWorldStamp;
+    return w;
 }
 
 void Object::SetPosition(Vec3 world) {
     if (!_parent) {
         _localPos = world;
     } else {
-        Vec2 p = _parent->WorldToLocal().Apply(world.xy());
-        float pz = _parent->Position().z, sz = _parent->LossyScale().z;
+        const WorldCache& pw = _parent->World();
+        const Vec2 p = pw.toWorld.Inverse().Apply(world.xy());
+        float pz = pw.position.z, sz = pw.scale.z;
         _localPos = {p.x, p.y, sz != 0 ? (world.z - pz) / sz : 0.0f};
     }
     Touch();
 }
 
-float Object::Rotation() const {
-    float r = 0;
-    for (const Object* o = this; o; o = o->_parent) r += o->_localRot;
-    return WrapDegrees(r);
+Vec2 Object::RotationCosSin() const {
+    World();
+    if (!_world.haveCosSin) {
+        const float r = _world.rotation * kDeg2Rad;
+        _world.rotationCosSin = {std::cos(r), std::sin(r)};
+        _world.haveCosSin = true;
+    }
+    return _world.rotationCosSin;
 }
 
 void Object::SetRotation(float worldDeg) {
     float parentRot = _parent ? _parent->Rotation() : 0.0f;
     _localRot = WrapDegrees(worldDeg - parentRot);
     Touch();
-}
-
-Vec3 Object::LossyScale() const {
-    Vec3 s = _localScale;
-    for (const Object* o = _parent; o; o = o->_parent) {
-        s.x *= o->_localScale.x;
-        s.y *= o->_localScale.y;
-        s.z *= o->_localScale.z;
-    }
-    return s;
 }
 
 Vec3 Object::TransformPoint(Vec3 local) const {
@@ -146,6 +185,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         _scene->RemoveRoot(this);
     }
     _parent = parent;
+    _world.stamp = 0;
     if (parent) parent->_children.push_back(this);
     else if (_scene) _scene->AddRoot(this);
     RefreshActiveCache();

@@ -3,6 +3,7 @@
 // in degrees about the axis into the screen, local scale, parent, ordered children)
 // and the components the object owns. Objects are created and destroyed through
 // their Scene; destruction is deferred to the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -47,12 +48,15 @@ public:
     void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
 
     // ---- scene node: world ----
-    Vec3 Position() const;
+    // Worked out when asked for after a change to this node or an ancestor, then kept.
+    Vec3 Position() const { return _parent ? PositionUnder(_parent->World()) : _localPos; }
     void SetPosition(Vec3 world);
-    float Rotation() const;            // degrees
+    float Rotation() const { return World().rotation; }  // degrees
     void SetRotation(float worldDeg);
-    Vec3 LossyScale() const;
-    Affine2 LocalToWorld() const;
+    // {cos, sin} of Rotation().
+    Vec2 RotationCosSin() const;
+    Vec3 LossyScale() const { return World().scale; }
+    Affine2 LocalToWorld() const { return World().toWorld; }
     Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -133,7 +137,37 @@ private:
     friend class Engine;
     friend class Component;
     explicit Object(Scene* scene, std::string name);
-    void Touch() { ++_nodeVersion; }
+    void Touch() {
+        ++_nodeVersion;
+        _world.stamp = 0;
+    }
+    // The world placement, worked out again only when this node's local values or an
+    // ancestor's changed since (or the parent did).
+    struct WorldCache {
+        Affine2 toWorld;
+        Vec3 position;
+        Vec3 scale{1, 1, 1};
+        float rotation = 0;   // degrees, wrapped
+        Vec2 rotationCosSin;  // of `rotation`, once asked for
+        bool haveCosSin = false;
+        uint64_t stamp = 0;   // fresh each time it is worked out; 0: out of date
+        uint64_t parentStamp = 0;  // the parent's stamp it was made from (0: a root)
+    };
+    // Where this node is with its parent placed as `parent` says; needs only the
+    // parent's placement, so moving a node by code does not work out its own.
+    Vec3 PositionUnder(const WorldCache& parent) const {
+        const Vec2 p = parent.toWorld.Apply(_localPos.xy());
+        return {p.x, p.y, parent.position.z + _localPos.z * parent.scale.z};
+    }
+    const WorldCache& World() const {
+        // Still good while every node up the chain holds the stamp its child was made from.
+        for (const Object* o = this;; o = o->_parent) {
+            const Object* p = o->_parent;
+            if (o->_world.stamp == 0 || o->_world.parentStamp != (p ? p->_world.stamp : 0)) return RefreshWorld();
+            if (!p) return _world;
+        }
+    }
+    const WorldCache& RefreshWorld() const;
     bool IsComponentRemoved(const Component* c) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -157,6 +191,10 @@ private:
     float _localRot = 0;
     Vec3 _localScale{1, 1, 1};
     uint64_t _nodeVersion = 0;
+    mutable WorldCache _world;
+    // cos and sin of _localRot, for the bit pattern of the rotation they were taken of
+    mutable uint32_t _trigRotBits = 0;
+    mutable float _cosRot = 1, _sinRot = 0;
     Object* _parent = nullptr;
     std::vector<Object*> _children;
     std::vector<std::unique_ptr<Component>> _components;

@@ -2,6 +2,7 @@
 #include "platform/physics.h"
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <unordered_map>
 #include <box2d/box2d.h>
 #include "platform/engine.h"
@@ -77,8 +78,11 @@ struct PhysicsWorld::BodyRec {
 };
 
 struct PhysicsWorld::Pairs {
-    std::unordered_map<PairKey, Pair, PairKeyHash> pairs;
+    // Pairs begin and end all through a collapse: their map nodes are recycled.
+    std::pmr::unsynchronized_pool_resource nodes;
+    std::pmr::unordered_map<PairKey, Pair, PairKeyHash> pairs{&nodes};
     std::vector<PairKey> overlapping;  // sensor pairs, in the order they began
+    std::vector<PairKey> staying;      // Deliver's copy of `overlapping`, kept for its buffer
     std::vector<Event> events;
 
     void Begin(b2Contact* c) {
@@ -442,8 +446,8 @@ void PhysicsWorld::Deliver() {
         P.events.clear();
     };
     drain();
-    std::vector<PairKey> staying = P.overlapping;
-    for (const PairKey& key : staying) {
+    P.staying.assign(P.overlapping.begin(), P.overlapping.end());
+    for (const PairKey& key : P.staying) {
         auto it = P.pairs.find(key);
         if (it == P.pairs.end()) continue;  // ended by an earlier hook
         Pair& p = it->second;

@@ -410,11 +410,13 @@ Bounds Collider2D::WorldBounds() const {
     if (!ObjectPtr()) return {};
     const Object& o = GetObject();
     Vec3 s = o.LossyScale();
-    std::vector<Vec2> pts;
+    // Asked for per piece per frame: the outline goes into a buffer that is kept.
+    thread_local std::vector<Vec2> pts;
     float radius = 0;
     Outline({s.x, s.y}, pts, radius);
     if (pts.empty()) return {o.Position().xy(), {}};
-    float r = o.Rotation() * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+    const Vec2 cosSin = o.RotationCosSin();
+    const float cs = cosSin.x, sn = cosSin.y;
     Vec2 at = o.Position().xy();
     Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     for (Vec2 p : pts) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -30,6 +31,10 @@ struct Overlay {
 };
 struct Overlays {
     std::vector<Overlay> list;  // by (order, id)
+    // What a frame draws: `list` as it was when the frame began, since an overlay may add
+    // or remove overlays. Copied again only after a change.
+    std::vector<Overlay> drawing;
+    bool drawingStale = true;
     std::set<int> failed;       // logged once
     int nextId = 1;
 };
@@ -52,12 +57,14 @@ int AddOverlay(int order, OverlayFn draw) {
     auto at = std::upper_bound(o.list.begin(), o.list.end(), order,
                                [](int ord, const Overlay& e) { return ord < e.order; });
     o.list.insert(at, std::move(entry));
+    o.drawingStale = true;
     return o.nextId - 1;
 }
 
 void RemoveOverlay(int id) {
     Overlays& o = TheOverlays();
     std::erase_if(o.list, [id](const Overlay& e) { return e.id == id; });
+    o.drawingStale = true;
     o.failed.erase(id);
 }
 
@@ -102,6 +109,7 @@ RenderSystem::RenderSystem(RenderConfig config) : _config(std::move(config)) {
     SDL_GetRendererInfo(_renderer, &info);
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     _textures = std::make_unique<TextureCache>(_renderer);
+    _textures->exactSizes = _config.headless && !_config.drawEveryFrame;
     Systems().push_back(this);
 }
 
@@ -155,11 +163,12 @@ void RenderSystem::ReadInput() {
 }
 
 void RenderSystem::Draw() {
+    if (_config.headless && !_config.drawEveryFrame) return;
     // A minimised window has nothing to draw into.
     if (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) return;
     ++_frames;
-    _textures->BeginFrame(_frames);
-    RenderFrame();
+    _textures->BeginFrame(++_cacheFrame);
+    DrawPicture();
     SDL_RenderPresent(_renderer);
     _textures->EndFrame();
 }
@@ -174,27 +183,33 @@ void RenderSystem::RenderFrame() {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     Camera* camera = Camera::Main();
-    const SDL_Color bg = RenderContext::ToSdl(camera ? camera->backgroundColor : Color::Black());
+    SDL_Color bg = RenderContext::ToSdl(camera ? camera->backgroundColor : Color::Black());
+    if (_probeGrey >= 0) bg = {Uint8(_probeGrey), Uint8(_probeGrey), Uint8(_probeGrey), 255};
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(_renderer);
 
     RenderContext ctx(_renderer, *_textures, ScreenSize(), pixels);
-    if (camera) {
+    if (camera && _probeGrey < 0) {
         const CameraView view = camera->View();
         const float k = pixels.y / view.ViewHeight();  // pixels per world unit
         ctx.SetWorldToPixels(
             {k, 0, 0, -k, pixels.x * 0.5f - view.position.x * k, pixels.y * 0.5f + view.position.y * k});
-        for (Renderer* r : Renderer::InDrawOrder()) {
+        Renderer::InDrawOrder(_drawOrder);
+        for (Renderer* r : _drawOrder) {
             const Scene* scene = r->GetObject().GetScene();
             if (scene && scene->IsLive()) r->DrawWorld(ctx);
         }
     }
     ctx.SetWorldToPixels({});
 
+    _textures->BeginOverlays();
     Overlays& o = TheOverlays();
-    const std::vector<Overlay> overlays = o.list;  // an overlay may add or remove overlays
-    for (const Overlay& e : overlays) {
+    if (o.drawingStale) {
+        o.drawing = o.list;
+        o.drawingStale = false;
+    }
+    for (const Overlay& e : o.drawing) {
         try {
             e.draw(ctx);
         } catch (const std::exception& ex) {
@@ -204,8 +219,60 @@ void RenderSystem::RenderFrame() {
     }
 }
 
-SDL_Surface* RenderSystem::Capture(std::string& error) {
+void RenderSystem::DrawPicture() {
+    _textures->BeginBackground();
     RenderFrame();
+    _textures->EndBackground();
+    if (!_textures->Lacked()) return;
+    // The overlays' images first: when the overlays hide the world, the picture is done
+    // without the world's, which go on being made for the pictures to come.
+    if (!_textures->LackedOverlays()) _textures->StartWorld();
+    _textures->WaitForOverlays();
+    const bool hidden = _textures->LackedWorld() && WorldHidden();
+    _textures->StartWorld();
+    if (hidden) {
+        ++_hiddenWorldPictures;
+        return;
+    }
+    _textures->WaitForLacked();
+    RenderFrame();
+}
+
+bool RenderSystem::WorldHidden() {
+    const Vec2 pixels = PixelSize();
+    const int w = static_cast<int>(pixels.x), h = static_cast<int>(pixels.y);
+    const size_t row = static_cast<size_t>(w);
+    auto overBlack = std::make_unique_for_overwrite<Uint32[]>(row * static_cast<size_t>(h));
+    _probeGrey = 0;
+    RenderFrame();
+    bool same = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB888, overBlack.get(), w * 4) == 0;
+    if (same) {
+        _probeGrey = 255;
+        RenderFrame();
+        // Read back a few rows at a time, to compare in the cache.
+        constexpr int kRows = 16;
+        auto overWhite = std::make_unique_for_overwrite<Uint32[]>(row * kRows);
+        for (int y = 0; y < h && same; y += kRows) {
+            const SDL_Rect band{0, y, w, std::min(kRows, h - y)};
+            same = SDL_RenderReadPixels(_renderer, &band, SDL_PIXELFORMAT_RGB888, overWhite.get(), w * 4) == 0 &&
+                   std::memcmp(overWhite.get(), overBlack.get() + row * static_cast<size_t>(y),
+                               row * static_cast<size_t>(band.h) * sizeof(Uint32)) == 0;
+        }
+    }
+    _probeGrey = -1;
+    return same;
+}
+
+SDL_Surface* RenderSystem::Capture(std::string& error) {
+    if (_config.headless && !_config.drawEveryFrame) {
+        // The only pictures drawn: each is a frame of the texture cache, so that its
+        // budget still holds over many of them.
+        _textures->BeginFrame(++_cacheFrame);
+        DrawPicture();
+        _textures->EndFrame();
+    } else {
+        DrawPicture();
+    }
     const Vec2 pixels = PixelSize();
     const int w = static_cast<int>(pixels.x), h = static_cast<int>(pixels.y);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include "platform/engine.h"
 #include "platform/math.h"
 
@@ -20,6 +21,7 @@ struct SDL_Surface;
 namespace sf {
 
 class RenderContext;
+class Renderer;
 class TextureCache;
 
 struct RenderConfig {
@@ -27,6 +29,8 @@ struct RenderConfig {
     int width = 1280, height = 720;  // window size, screen units
     std::string title = "Slingfall";
     bool vsync = true;               // windowed only
+    // Headless only: false draws a picture only when one is asked for (Capture).
+    bool drawEveryFrame = true;
 };
 
 using OverlayFn = std::function<void(RenderContext&)>;
@@ -50,8 +54,10 @@ public:
     Vec2 PixelSize() const;
     void ToggleFullscreen();
     bool IsFullscreen() const;
-    // Frames drawn (presented) so far.
+    // Frames drawn (presented) so far; headless without drawEveryFrame, none.
     int64_t FramesDrawn() const { return _frames; }
+    // Pictures finished without waiting for images of the world, which the overlays hid.
+    int64_t HiddenWorldPictures() const { return _hiddenWorldPictures; }
 
     // ---- Subsystem ----
     // Keeps the input's screen size and screen-to-world converter on this window and
@@ -70,6 +76,16 @@ public:
     bool SaveScreenshot(const std::string& file, std::string& error);
 
 private:
+    // RenderFrame, with the images that it lacks made on worker threads meanwhile; the
+    // frame is drawn again once they are done (see TextureCache). Images of the world
+    // need not be waited for when the overlays hide the whole world.
+    void DrawPicture();
+    // Whether the world is hidden: the overlays drawn over a black and over a white
+    // screen instead of the world make the same picture, left in the back buffer. A
+    // pixel's colour rises with the colour under it in every blend mode, so what comes
+    // out the same over both comes out the same over any world.
+    bool WorldHidden();
+
     RenderConfig _config;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -78,6 +94,10 @@ private:
     int _windowedW = 0, _windowedH = 0;  // the size before going full screen
     Vec2 _viewportFor;                   // the drawable size the viewport was set for
     int64_t _frames = 0;
+    std::vector<Renderer*> _drawOrder;   // reused by each frame
+    int64_t _cacheFrame = 0;             // the texture cache's frame count
+    int _probeGrey = -1;                 // >= 0: RenderFrame draws the world as this grey
+    int64_t _hiddenWorldPictures = 0;
 };
 
 namespace Render {

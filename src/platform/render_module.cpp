@@ -11,6 +11,7 @@ std::unique_ptr<Subsystem> MakeRenderModule(App& app) {
     config.headless = app.Settings().headless;
     config.width = app.Settings().width;
     config.height = app.Settings().height;
+    config.drawEveryFrame = app.Settings().drawFrames;
     auto render = std::make_unique<RenderSystem>(config);
     app.SetWindow(render->Window());
     app.SetFullscreenToggle([] {

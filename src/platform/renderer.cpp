@@ -49,9 +49,15 @@ bool Renderer::DrawsBefore(const Renderer* a, const Renderer* b) {
 const std::vector<Renderer*>& Renderer::Visible() { return List(); }
 
 std::vector<Renderer*> Renderer::InDrawOrder() {
-    std::vector<Renderer*> out = List();
-    std::sort(out.begin(), out.end(), DrawsBefore);
+    std::vector<Renderer*> out;
+    InDrawOrder(out);
     return out;
+}
+
+void Renderer::InDrawOrder(std::vector<Renderer*>& out) {
+    out.reserve(List().capacity());  // grows only when the list itself has grown
+    out.assign(List().begin(), List().end());
+    std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
 }  // namespace sf

@@ -33,6 +33,8 @@ public:
     static const std::vector<Renderer*>& Visible();
     // Visible(), in draw order.
     static std::vector<Renderer*> InDrawOrder();
+    // The same into `out`, which keeps its capacity.
+    static void InDrawOrder(std::vector<Renderer*>& out);
 
     void OnActivate() final;
     void OnDeactivate() final;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include "platform/loader.h"
 #include "platform/object.h"
@@ -26,6 +28,10 @@ const char* const kPathPlace = "resource path";
 
 struct Store {
     fs::path root = SLINGFALL_ASSETS_DIR;
+    // The root with its links followed, for the link check; worked out once per root.
+    bool haveRealRoot = false;
+    std::optional<fs::path> realRoot;  // nullopt: it cannot be worked out, so nothing is checked
+    std::map<std::string, fs::path> realFolders;  // existing folders under the root, links followed
     std::map<std::string, Object*> templates;                  // by resource path
     std::vector<std::string> loadingTemplates;                 // templates being built, outermost first
     std::map<std::string, std::unique_ptr<Sprite>> sprites;    // by resource path + extension
@@ -38,8 +44,23 @@ Store& S() {
     return store;
 }
 
+// Every part a plain name: nothing for Normalize to do (most paths, looked up often).
+bool IsNormal(const std::string& path) {
+    if (path.empty()) return false;
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const size_t len = end - start;
+        if (len == 0 || (len == 1 && path[start] == '.') || (len == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
 // "Prefabs//A/" -> "Prefabs/A": one cache key per resource.
 std::string Normalize(const std::string& path) {
+    if (IsNormal(path)) return path;
     std::string s = fs::path(path).lexically_normal().generic_string();
     while (!s.empty() && s.back() == '/') s.pop_back();
     if (s == ".") s.clear();
@@ -51,12 +72,20 @@ bool Exists(const fs::path& file) {
     return fs::is_regular_file(file, ec);
 }
 
-std::string ReadFile(const fs::path& file, const std::string& rel) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(rel, "file", "cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// The file's bytes, or its first `limit` bytes.
+std::string ReadFile(const fs::path& file, const std::string& rel, size_t limit = std::string::npos) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) throw DataError(rel, "file", "cannot be read");
+    std::string data;
+    char buf[65536];
+    while (data.size() < limit) {
+        const size_t want = std::min(sizeof buf, limit - data.size());
+        const size_t got = std::fread(buf, 1, want, f);
+        data.append(buf, got);
+        if (got < want) break;
+    }
+    std::fclose(f);
+    return data;
 }
 
 std::string Trim(const std::string& s) {
@@ -236,6 +265,69 @@ void ReadWavHeader(const fs::path& file, const std::string& rel, AudioClip& clip
     throw DataError(rel, Byte(std::min(pos, size)), haveFmt ? "no data chunk" : "no fmt chunk");
 }
 
+// fs::weakly_canonical(file) for the resource path `full`, with its folder's part
+// worked out once per folder, so that only the file itself is asked whether it is a
+// link; what it was asked is left in `status`.
+std::optional<fs::path> RealPath(Store& s, const std::string& full, const fs::path& file,
+                                 std::optional<fs::file_status>& status) {
+    const size_t slash = full.rfind('/');
+    std::error_code linkEc;
+    if (slash != std::string::npos && IsNormal(full) && !fs::is_symlink(*(status = fs::symlink_status(file, linkEc)))) {
+        const std::string folder = full.substr(0, slash);
+        auto it = s.realFolders.find(folder);
+        if (it == s.realFolders.end()) {
+            std::error_code folderEc;
+            fs::path real = fs::canonical(s.root / folder, folderEc);
+            if (!folderEc) it = s.realFolders.emplace(folder, std::move(real)).first;
+        }
+        if (it != s.realFolders.end()) return it->second / full.substr(slash + 1);
+    }
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+// The checks of Resolve that need no file system: an absolute path or a '..' part.
+void CheckLetters(const std::string& full) {
+    if (!full.empty() && full[0] == '/')
+        throw DataError(full, kPathPlace, "absolute paths are refused: resource paths are relative to assets/");
+    for (size_t start = 0; start <= full.size();) {
+        const size_t end = std::min(full.find('/', start), full.size());
+        if (end - start == 2 && full.compare(start, 2, "..") == 0)
+            throw DataError(full, kPathPlace, "'..' is refused: resource paths stay inside assets/");
+        start = end + 1;
+    }
+}
+
+// Resources::Resolve for `full` (the path with its extension), and, given `isFile`,
+// whether a file is there (as Exists) from what the link check already asked.
+fs::path ResolveFile(const std::string& full, bool* isFile) {
+    Store& s = S();
+    if (full.empty()) {
+        if (isFile) *isFile = Exists(s.root);
+        return s.root;
+    }
+    CheckLetters(full);
+    const fs::path file = s.root / full;
+    // A link may still lead out of the folder.
+    if (!s.haveRealRoot) {
+        std::error_code ec;
+        fs::path real = fs::weakly_canonical(s.root, ec);
+        s.realRoot = ec ? std::nullopt : std::optional<fs::path>(std::move(real));
+        s.haveRealRoot = true;
+    }
+    std::optional<fs::file_status> status;
+    const std::optional<fs::path> real = s.realRoot ? RealPath(s, full, file, status) : std::nullopt;
+    if (real) {
+        const fs::path& base = *s.realRoot;
+        auto [b, r] = std::mismatch(base.begin(), base.end(), real->begin(), real->end());
+        if (b != base.end()) throw DataError(full, kPathPlace, "leaves the assets folder through a link");
+    }
+    if (isFile) *isFile = status && !fs::is_symlink(*status) ? fs::is_regular_file(*status) : Exists(file);
+    return file;
+}
+
 std::string Join(const std::vector<std::string>& parts, size_t from, const std::string& last) {
     std::string s;
     for (size_t i = from; i < parts.size(); ++i) s += parts[i] + " -> ";
@@ -255,14 +347,29 @@ const Sprite* LoadSpriteFile(const std::string& path, const std::string& ext, co
     sprite->path = path;
     sprite->file = file;
     sprite->vector = ext == ".svg";
-    const std::string data = ReadFile(file, key);
-    if (sprite->vector)
-        ReadSvgSize(data, key, sprite->width, sprite->height);
-    else
-        ReadPngSize(data, key, sprite->width, sprite->height);
+    if (sprite->vector) {
+        // The size is in the root element, near the start. Cut after its last '>', the
+        // start of the file reads as the whole file would, or fails; then (and for the
+        // place of an error) the whole file is read.
+        constexpr size_t kHead = 4096;
+        const std::string head = ReadFile(file, key, kHead);
+        bool done = false;
+        if (const size_t end = head.rfind('>'); head.size() == kHead && end != std::string::npos) {
+            try {
+                ReadSvgSize(head.substr(0, end + 1), key, sprite->width, sprite->height);
+                done = true;
+            } catch (const DataError&) {
+            }
+        }
+        if (!done) ReadSvgSize(head.size() < kHead ? head : ReadFile(file, key), key, sprite->width, sprite->height);
+    } else {
+        ReadPngSize(ReadFile(file, key, 24), key, sprite->width, sprite->height);
+    }
 
     const std::string sidecar = key + ".json";
-    if (Exists(Resources::Resolve(sidecar))) {
+    bool hasSidecar = false;
+    ResolveFile(sidecar, &hasSidecar);
+    if (hasSidecar) {
         Json j = Resources::ReadJson(sidecar);
         LoadContext ctx;
         ctx.file = sidecar;
@@ -342,28 +449,13 @@ void SetRoot(const fs::path& assetsDir) {
 const fs::path& Root() { return S().root; }
 
 fs::path Resolve(const std::string& path, const std::string& extension) {
-    const std::string full = path + extension;
-    if (full.empty()) return S().root;
-    const fs::path rel(full);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
-        throw DataError(full, kPathPlace, "absolute paths are refused: resource paths are relative to assets/");
-    for (const auto& part : rel)
-        if (part == "..") throw DataError(full, kPathPlace, "'..' is refused: resource paths stay inside assets/");
-    const fs::path file = S().root / rel;
-    // A link may still lead out of the folder.
-    std::error_code ec1, ec2;
-    const fs::path base = fs::weakly_canonical(S().root, ec1);
-    const fs::path real = fs::weakly_canonical(file, ec2);
-    if (!ec1 && !ec2) {
-        auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-        if (b != base.end()) throw DataError(full, kPathPlace, "leaves the assets folder through a link");
-    }
-    return file;
+    return ResolveFile(path + extension, nullptr);
 }
 
 Json ReadJson(const std::string& pathWithExtension) {
-    const fs::path file = Resolve(pathWithExtension);
-    if (!Exists(file)) throw DataError(pathWithExtension, "file", "not found");
+    bool exists = false;
+    const fs::path file = ResolveFile(pathWithExtension, &exists);
+    if (!exists) throw DataError(pathWithExtension, "file", "not found");
     const std::string text = ReadFile(file, pathWithExtension);
     try {
         return Json::parse(text);
@@ -383,19 +475,23 @@ Scene& TemplateScene() {
     return *scene;
 }
 
-Object* LoadTemplate(const std::string& path) {
+namespace {
+// LoadTemplate, given the file's JSON when it has been read already.
+Object* LoadTemplateFrom(const std::string& path, const Json* parsed) {
     Store& s = S();
-    const fs::path file = Resolve(path, ".json");
+    CheckLetters(path + ".json");
     const std::string key = Normalize(path);
     if (auto it = s.templates.find(key); it != s.templates.end()) return it->second;
-    if (!Exists(file)) return nullptr;
+    bool exists = false;
+    ResolveFile(path + ".json", &exists);
+    if (!exists) return nullptr;
     auto& stack = s.loadingTemplates;
     if (auto at = std::find(stack.begin(), stack.end(), key); at != stack.end())
         throw DataError(key + ".json", "/object", "template cycle: " + Join(stack, at - stack.begin(), key));
     stack.push_back(key);
     Object* root = nullptr;
     try {
-        root = &Loader::LoadTemplateFile(key + ".json");
+        root = &Loader::LoadTemplateFile(key + ".json", parsed);
     } catch (...) {
         stack.pop_back();
         throw;
@@ -404,10 +500,15 @@ Object* LoadTemplate(const std::string& path) {
     s.templates[key] = root;
     return root;
 }
+}  // namespace
+
+// Loaded resources are looked up before the file system is asked anything: a path
+// with the same letters resolved to the same file when it was loaded.
+Object* LoadTemplate(const std::string& path) { return LoadTemplateFrom(path, nullptr); }
 
 Object* TemplateForField(const std::string& path, const LoadContext& ctx, const std::string& place) {
     try {
-        Resolve(path, ".json");
+        CheckLetters(path + ".json");
     } catch (const DataError& e) {
         detail::ResourceFieldError(ctx, place, path, e);
     }
@@ -426,27 +527,33 @@ Object* TemplateForField(const std::string& path, const LoadContext& ctx, const 
 }
 
 const Sprite* LoadSprite(const std::string& path) {
+    const std::string key = Normalize(path);
     for (const char* ext : {".svg", ".png"}) {
-        const fs::path file = Resolve(path, ext);
-        const std::string key = Normalize(path);
+        CheckLetters(path + ext);
         if (auto it = S().sprites.find(key + ext); it != S().sprites.end()) return it->second.get();
-        if (Exists(file)) return LoadSpriteFile(key, ext, file);
+        bool exists = false;
+        const fs::path file = ResolveFile(path + ext, &exists);
+        if (exists) return LoadSpriteFile(key, ext, file);
     }
     return nullptr;
 }
 
 const AudioClip* LoadClip(const std::string& path) {
-    const fs::path file = Resolve(path, ".wav");
+    CheckLetters(path + ".wav");
     const std::string key = Normalize(path);
     if (auto it = S().clips.find(key); it != S().clips.end()) return it->second.get();
-    return Exists(file) ? LoadClipFile(key, file) : nullptr;
+    bool exists = false;
+    const fs::path file = ResolveFile(path + ".wav", &exists);
+    return exists ? LoadClipFile(key, file) : nullptr;
 }
 
 const PhysicsMaterial* LoadMaterial(const std::string& path) {
-    const fs::path file = Resolve(path, ".json");
+    CheckLetters(path + ".json");
     const std::string key = Normalize(path);
     if (auto it = S().materials.find(key); it != S().materials.end()) return it->second.get();
-    if (!Exists(file)) return nullptr;
+    bool exists = false;
+    ResolveFile(path + ".json", &exists);
+    if (!exists) return nullptr;
     return MaterialFromJson(key, ReadJson(key + ".json"));
 }
 
@@ -492,7 +599,7 @@ std::vector<Asset> LoadAll(const std::string& folder) {
                 const Json j = ReadJson(path + ".json");
                 if (j.is_object() && j.contains("object")) {
                     a.kind = AssetKind::Template;
-                    a.object = LoadTemplate(path);
+                    a.object = LoadTemplateFrom(path, &j);
                 } else if (j.is_object() && j.contains("physicsMaterial")) {
                     a.kind = AssetKind::PhysicsMaterial;
                     a.material = MaterialFromJson(path, j);
@@ -513,6 +620,9 @@ std::vector<Asset> LoadAll(const std::string& folder) {
 
 void Clear() {
     Store& s = S();
+    s.haveRealRoot = false;
+    s.realRoot.reset();
+    s.realFolders.clear();
     TemplateScene().DestroyAllNow();
     s.templates.clear();
     s.loadingTemplates.clear();

@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 #include <algorithm>
+#include <string_view>
 #include "platform/clone.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -113,19 +114,22 @@ void Scene::Walk(const std::function<void(Object&)>& fn) const {
 namespace {
 Object* FindIn(const std::vector<Object*>& roots, const std::string& path, bool activeOnly) {
     auto ok = [&](Object* o) { return !activeOnly || o->ActiveInHierarchy(); };
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') p = p.substr(1);
+    std::string_view p = path;
+    if (!p.empty() && p[0] == '/') p.remove_prefix(1);
     size_t slash = p.find('/');
-    if (slash != std::string::npos) {
-        std::string first = p.substr(0, slash);
+    if (slash != std::string_view::npos) {
+        const std::string_view first = p.substr(0, slash);
         for (Object* r : roots) {
             if (r->Name() != first) continue;
-            Object* o = r->FindChild(p.substr(slash + 1));
+            Object* o = r->FindChild(std::string(p.substr(slash + 1)));
             if (o && ok(o)) return o;
         }
         return nullptr;
     }
-    std::vector<Object*> stack(roots.rbegin(), roots.rend());
+    // Looked up every frame by some scripts: the walk reuses its stack (nothing it
+    // calls finds again).
+    static std::vector<Object*> stack;
+    stack.assign(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();

@@ -10,13 +10,23 @@
 // past its budget.
 //
 // An image that cannot be decoded draws nothing; it is logged once, with its file.
+//
+// A picture may take more than one pass (BeginBackground .. EndBackground first): in
+// the first, SVGs too big to rasterise on the spot are rasterised on worker threads
+// while the rest is drawn, and Get gives nothing for them; a later pass draws them,
+// once waited for. That is how the first picture, which needs every image at once, is
+// made. Images of the world that the overlays hide may stay unfinished past the
+// picture (see RenderSystem); until they are done, a pass outside BeginBackground ..
+// EndBackground that asks for one waits for it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace sf {
@@ -44,16 +54,41 @@ public:
     void BeginFrame(int64_t frame);
     void EndFrame();
 
+    // Images made from here on, up to EndBackground, may be made on worker threads:
+    // those of at least kBackgroundPixels, and any after one in the same pass. Images
+    // finished since the last pass get their textures first.
+    static constexpr int64_t kBackgroundPixels = 256 * 256;
+    void BeginBackground();
+    // What is asked for from here on is drawn over the world (overlays).
+    void BeginOverlays();
+    void EndBackground();
+    // The pass lacked images still being made: any, any of the world, any over it.
+    bool Lacked() const { return !_lacked.empty(); }
+    bool LackedWorld() const { return _lackedWorld; }
+    bool LackedOverlays() const { return !_lackedOverlays.empty(); }
+    // The world's images wait to be started until this, or until one is waited for, so
+    // that the overlays' are made first.
+    void StartWorld();
+    // Waits for the images that the pass lacked over the world, or for all it lacked,
+    // and makes their textures.
+    void WaitForOverlays();
+    void WaitForLacked();
+
     // The texture to draw `sprite` with at about width x height pixels now.
     SpriteTexture Get(const Sprite& sprite, int width, int height);
 
-    // Images decoded so far (each SVG size counts once).
+    // Images decoded so far (each SVG size counts once), and how many of them on workers.
     int64_t Rasterisations() const { return _rasterisations; }
+    int64_t BackgroundRasterisations() const { return _backgroundRasterisations; }
     size_t TextureCount() const;
     size_t Bytes() const { return _bytes; }
     // Software textures live in system memory: 40 MB holds a level's frame at
     // 1280x720 with room for a zoom, and keeps the game well inside its memory goal.
     size_t budgetBytes = size_t(40) << 20;
+    // Pictures drawn one at a time with nothing moving between them (headless runs
+    // that draw only their screenshots): every size is made exactly at once, the
+    // picture a window shows once its sizes have settled.
+    bool exactSizes = false;
     void Clear();
 
     // The bucket a size falls in: both sides scaled by the same power of 2^(1/4).
@@ -64,6 +99,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         int64_t lastUsed = 0;
+        uint64_t job = 0;  // being made on a worker thread: no texture yet
     };
     struct Pending {
         int width = 0, height = 0;
@@ -78,8 +114,30 @@ private:
     Entry& EntryFor(const Sprite& sprite);
     Texture* Find(Entry& e, int width, int height);
     Texture* Make(Entry& e, const Sprite& sprite, int width, int height);
+    // Makes `t` the texture of a decoded image (the surface is freed here); false, after
+    // logging why, when there is none.
+    bool Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error);
     SpriteTexture Use(Texture* t);
     void Release(Entry& e);
+
+    struct Job;
+    class Workers;
+    // Gives a finished job's image to its texture: the texture, or nullptr when it is
+    // gone meanwhile or the image is broken.
+    Texture* Complete(std::unique_ptr<Job> job);
+    // Waits for the job, finishing others meanwhile and running queued ones (the
+    // world's only with `helpWorld`); its texture or nullptr.
+    Texture* WaitFor(uint64_t job, bool helpWorld);
+    bool Outstanding(uint64_t job) const;
+    std::unique_ptr<Workers> _workers;
+    std::vector<uint64_t> _outstanding;  // jobs not yet completed
+    std::vector<std::unique_ptr<Job>> _held;  // the world's, not yet started (StartWorld)
+    uint64_t _nextJob = 1;
+    bool _background = false, _overlays = false;
+    int _passJobs = 0;                   // made on workers since BeginBackground
+    std::vector<uint64_t> _lacked;       // jobs the pass asked for and did not get
+    std::vector<uint64_t> _lackedOverlays;
+    bool _lackedWorld = false;
 
     SDL_Renderer* _renderer;
     std::unordered_map<const Sprite*, Entry> _entries;
@@ -87,6 +145,7 @@ private:
     int64_t _settlesFrame = -1;
     int _settlesThisFrame = 0;
     int64_t _rasterisations = 0;
+    int64_t _backgroundRasterisations = 0;
     size_t _bytes = 0;
     int _maxW = kMaxSize, _maxH = kMaxSize;
     bool _linear = true;

@@ -69,6 +69,12 @@ bool Canvas::IsRoot() const {
 
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     std::vector<Canvas*> out;
+    RootsInDrawOrder(out);
+    return out;
+}
+
+void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Listed()) {
         const Scene* scene = c->GetObject().GetScene();
         if (scene && scene->IsLive() && c->IsActiveAndEnabled() && c->IsRoot()) out.push_back(c);
@@ -76,7 +82,6 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->_serial < b->_serial;
     });
-    return out;
 }
 
 }  // namespace sf

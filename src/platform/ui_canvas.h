@@ -45,6 +45,8 @@ public:
 
     // The shown root canvases of live scenes, in draw order.
     static std::vector<Canvas*> RootsInDrawOrder();
+    // The same into `out`, which is cleared first and keeps its capacity.
+    static void RootsInDrawOrder(std::vector<Canvas*>& out);
 
     void OnActivate() final;
     void OnDeactivate() final;

@@ -1,6 +1,7 @@
 #include "platform/ui_fonts.h"
 
 #include <SDL_ttf.h>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +17,8 @@ namespace {
 struct Faces {
     std::map<UiFont, std::filesystem::path> overrides;
     std::map<std::tuple<UiFont, int, int>, TTF_Font*> open;
+    // Font files read once for all their sizes, by file; kept while sizes are open.
+    std::map<std::string, std::string> bytes;
     std::set<std::string> reported;
     bool startedTtf = false;
 };
@@ -67,7 +70,20 @@ TTF_Font* Open(UiFont face, int pixelSize, int outline, std::string& error) {
         return nullptr;
     }
     if (!StartTtf(error)) return nullptr;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    auto [data, fresh] = State().bytes.try_emplace(file.string());
+    if (fresh) {
+        if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+            char buf[65536];
+            size_t got = 0;
+            while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) data->second.append(buf, got);
+            std::fclose(in);
+        }
+    }
+    // From memory, FreeType does not go back to the file for every glyph.
+    TTF_Font* f = data->second.empty()
+                      ? TTF_OpenFont(file.c_str(), pixelSize)
+                      : TTF_OpenFontRW(SDL_RWFromConstMem(data->second.data(), static_cast<int>(data->second.size())),
+                                       1, pixelSize);
     if (!f) {
         error = std::string("cannot read the font: ") + TTF_GetError();
         return nullptr;
@@ -133,6 +149,7 @@ void CloseAll() {
     for (auto& [key, f] : s.open)
         if (f) TTF_CloseFont(f);
     s.open.clear();
+    s.bytes.clear();
     s.reported.clear();
     if (s.startedTtf) {
         TTF_Quit();

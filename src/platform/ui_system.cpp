@@ -52,8 +52,8 @@ void UiSystem::ReadInput() {
     if (!down && !up && !(held && pressed)) return;
 
     const Vec2 at = Input::PointerPosition().xy();
-    const std::vector<UiElement> elements = UiTree::Collect(ScreenSize());
-    Button* under = UiTree::ButtonAt(elements, at);
+    UiTree::Collect(ScreenSize(), _underPointer);
+    Button* under = UiTree::ButtonAt(_underPointer, at);
     if (down) {
         if (pressed) pressed->SetPointer(false, false);
         _pressed.Reset();
@@ -77,14 +77,16 @@ void UiSystem::ReadInput() {
 void UiSystem::DrawCanvases(RenderContext& ctx) {
     _texts->BeginFrame(Engine::HasCurrent() ? Engine::Current().FrameCount() : 0);
     Refresh();
-    const std::vector<UiElement> elements = UiTree::Collect(ctx.ScreenSize());
-    for (const UiElement& e : elements)
-        for (Button* b : e.object->GetComponents<Button>())
-            if (b->Enabled()) b->ApplyLook();
+    UiTree::Collect(ctx.ScreenSize(), _drawn);
+    for (const UiElement& e : _drawn)
+        ForEachComponent<Button>(*e.object, [](Button& b) {
+            if (b.Enabled()) b.ApplyLook();
+        });
     UiDrawContext dc{ctx, *_texts};
-    for (const UiElement& e : elements)
-        for (Graphic* g : e.object->GetComponents<Graphic>())
-            if (g->Enabled()) g->Draw(dc, e.placement);
+    for (const UiElement& e : _drawn)
+        ForEachComponent<Graphic>(*e.object, [&](Graphic& g) {
+            if (g.Enabled()) g.Draw(dc, e.placement);
+        });
 }
 
 namespace {

@@ -9,9 +9,11 @@
 // pressed), a hold keeps it pressed while the pointer is over it, and a release over
 // the pressed button clicks it.
 #include <memory>
+#include <vector>
 #include "platform/engine.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/ui_tree.h"
 
 namespace sf {
 
@@ -52,6 +54,8 @@ private:
     Handle<Button> _pressed;
     int _overlay = 0;
     UiSystem* _previous = nullptr;
+    // Reused from frame to frame: one for drawing, one for reading the pointer.
+    std::vector<UiElement> _drawn, _underPointer;
 };
 
 }  // namespace sf

@@ -54,7 +54,7 @@ void Text::Draw(UiDrawContext& ctx, const UiPlacement& placement) {
     const Vec2 k{Vec2{toPixels.a, toPixels.b}.Length(), Vec2{toPixels.c, toPixels.d}.Length()};
     if (!(k.x > 0) || !(k.y > 0)) return;
 
-    TextKey key;
+    TextKey& key = _key;
     key.text = text;
     key.font = font;
     key.pixelSize = static_cast<int>(std::lround(fontSize * k.y));
@@ -78,7 +78,8 @@ void Text::Draw(UiDrawContext& ctx, const UiPlacement& placement) {
         DrawTextureMapped(ctx.render, image.texture, image.width, image.height, mapping(shadowOffset, 0), c);
     }
     if (outlineWidth > 0 && outlineColor.a > 0) {
-        TextKey outlined = key;
+        TextKey& outlined = _outlinedKey;
+        outlined = key;
         outlined.outline = std::max(1, static_cast<int>(std::lround(outlineWidth * k.y)));
         // The outline widens every line by twice its width; wrap it at the same words.
         if (outlined.wrapWidth > 0) outlined.wrapWidth += 2 * outlined.outline;

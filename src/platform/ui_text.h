@@ -8,6 +8,7 @@
 #include "platform/ui_fonts.h"
 #include "platform/ui_graphic.h"
 #include "platform/ui_named_enum.h"
+#include "platform/ui_text_cache.h"
 
 namespace sf {
 
@@ -42,6 +43,11 @@ public:
     // Where the text's image lands in the object's local space at the given pixels per
     // local unit, for an image of imageW x imageH pixels.
     Rect TextBox(const Rect& rect, Vec2 pixelsPerUnit, int imageW, int imageH) const;
+
+private:
+    // The cache keys of the last draw, refilled in place so that an unchanged text is
+    // looked up without building a string.
+    TextKey _key, _outlinedKey;
 };
 
 }  // namespace sf

@@ -18,13 +18,20 @@ void Walk(Object& o, Canvas* canvas, const UiPlacement& parent, std::vector<UiEl
 
 std::vector<UiElement> Collect(Vec2 screen) {
     std::vector<UiElement> out;
-    for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+    Collect(screen, out);
+    return out;
+}
+
+void Collect(Vec2 screen, std::vector<UiElement>& out) {
+    out.clear();
+    static std::vector<Canvas*> roots;
+    Canvas::RootsInDrawOrder(roots);
+    for (Canvas* canvas : roots) {
         Object& root = canvas->GetObject();
         UiElement r{&root, canvas, canvas->RootPlacement(screen)};
         out.push_back(r);
         for (Object* child : root.Children()) Walk(*child, canvas, r.placement, out);
     }
-    return out;
 }
 
 Canvas* RootCanvasOf(const Object& object) {

@@ -23,6 +23,8 @@ namespace UiTree {
 // Draw order: canvases by sorting order, then each tree parent first, earlier
 // siblings first. Only objects active in the hierarchy.
 std::vector<UiElement> Collect(Vec2 screen);
+// The same into `out`, which is cleared first and keeps its capacity.
+void Collect(Vec2 screen, std::vector<UiElement>& out);
 // The root canvas above (or on) an object, shown or not; nullptr outside any canvas.
 Canvas* RootCanvasOf(const Object& object);
 // Where an object is (shown or not); nullopt outside any canvas.

@@ -803,6 +803,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MoveCase{"box_itself", [](Object&, Object& box, Object&) { box.SetPosition({5, 4, 0}); }, {5, 0.5f}},
         MoveCase{"its_parent", [](Object& parent, Object&, Object&) { parent.SetPosition({-3, 0, 0}); }, {-3, 0.5f}},
+        MoveCase{"its_parent_while_switched_off",
+                 [](Object& parent, Object& box, Object&) {
+                     box.Position();  // asked for, so the node has an answer to keep
+                     parent.SetActive(false);
+                     parent.SetPosition({4, 0, 0});
+                     parent.SetActive(true);
+                 },
+                 {4, 0.5f}},
         MoveCase{"ground_from_under_it", [](Object&, Object&, Object& g) { g.SetPosition({0, -2.5f, 0}); }, {0, -1.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -444,6 +444,27 @@ TEST_F(RenderTest, AFailingOverlayIsLoggedOnceAndTheOthersStillDraw) {
     EXPECT_THAT(errors[0], testing::HasSubstr("no font"));
 }
 
+TEST_F(RenderTest, AnOverlayAddedOrRemovedWhileDrawingCountsFromTheNextPicture) {
+    const Rect box{70, 20, 20, 20};
+    int top = 0;
+    bool removeTop = false;
+    const int base = Render::AddOverlay(1, [&](RenderContext& ctx) {
+        ctx.FillRect(box, {0, 0, 1, 1});
+        if (!top)
+            top = Render::AddOverlay(2, [&](RenderContext& c) {
+                c.FillRect(box, {1, 0, 0, 1});
+                if (removeTop) Render::RemoveOverlay(top);  // while it runs
+            });
+    });
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kBlue));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    removeTop = true;
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kBlue));
+    Render::RemoveOverlay(base);
+}
+
 // ---- texture cache ----
 
 TEST_F(RenderTest, AStillPictureRasterisesEachSpriteOnce) {
@@ -492,6 +513,42 @@ TEST_F(RenderTest, AZoomRasterisesAFewBucketsNotEveryFrameThenSettlesOnce) {
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 160; ++x)
             if (!Close(PixelOf(after.get(), x, y), PixelOf(fresh.get(), x, y), 0)) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+// Headless runs that draw only their screenshots: the frames between them draw and
+// rasterise nothing, and a picture is the settled one of a window at that moment.
+TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
+    AddSprite("Red", {-1, 0, 0});
+    AddSprite("Quadrants", {0.5f, 0, 0});
+    Camera& cam = *camera->GetComponent<Camera>();
+    auto zoom = [&] {
+        for (int i = 1; i <= 60; ++i) {
+            cam.orthographicSize = 1 + i / 90.0f;
+            engine.Frame(kFrame);
+        }
+    };
+    zoom();
+    for (int i = 0; i < TextureCache::kSettleFrames + 1; ++i) engine.Frame(kFrame);
+    auto everyFrame = Picture();
+
+    RenderConfig rc;
+    rc.width = 160;
+    rc.height = 90;
+    rc.drawEveryFrame = false;
+    engine.RemoveSubsystem(render.get());
+    render = std::make_unique<RenderSystem>(rc);
+    engine.AddSubsystem(render.get());
+    cam.orthographicSize = 1;
+    zoom();
+    EXPECT_EQ(render->FramesDrawn(), 0);
+    EXPECT_EQ(render->Textures().Rasterisations(), 0);
+    auto asked = Picture(0);
+    EXPECT_EQ(render->Textures().Rasterisations(), 2);
+    int differing = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (!Close(PixelOf(everyFrame.get(), x, y), PixelOf(asked.get(), x, y), 0)) ++differing;
     EXPECT_EQ(differing, 0);
 }
 

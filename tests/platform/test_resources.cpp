@@ -193,6 +193,45 @@ TEST_F(ResourcesTest, BrokenSpriteNamesTheFileAndPlace) {
     }
 }
 
+// The size is read from the start of the file; a root element further in, or one whose
+// start holds a '>' inside a quoted value, reads as it would from the whole file.
+TEST_F(ResourcesTest, AnSvgRootFarIntoTheFileReadsAsAnyOther) {
+    const std::string pad(5000, 'x');
+    struct Case {
+        const char* file;
+        std::string bytes;
+        int width, height;
+        const char* place;  // non-null: the error's place
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Sprites/Prolog.svg", "<!-- " + pad + " -->\n<svg viewBox=\"0 0 30 20\"/>", 30, 20, nullptr, nullptr},
+        {"Sprites/Quoted.svg", "<svg data=\"a>b" + pad + "\" width=\"7\" height=\"9\"/>", 7, 9, nullptr, nullptr},
+        {"Sprites/Late.svg", "<!-- " + pad + " -->\n<svg viewBox=\"0 0 10\"/>", 0, 0, "byte 5015", "four numbers"},
+        {"Sprites/LateOpen.svg", "<svg data=\"a>b" + pad + "\" width=\"3\"", 0, 0, "byte 0", "unterminated"},
+    };
+    TempAssets tmp;
+    for (const Case& c : cases) tmp.Write(std::string("assets/") + c.file, c.bytes);
+    Resources::SetRoot(tmp.Root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = c.file;
+        path = path.substr(0, path.rfind('.'));
+        try {
+            const Sprite* s = Resources::LoadSprite(path);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(c.place, nullptr) << "loaded";
+            EXPECT_EQ(s->width, c.width);
+            EXPECT_EQ(s->height, c.height);
+        } catch (const DataError& e) {
+            ASSERT_NE(c.place, nullptr) << e.what();
+            EXPECT_EQ(e.File(), c.file);
+            EXPECT_EQ(e.Place(), c.place);
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
     struct Case {
         const char* name;
@@ -341,6 +380,8 @@ TEST_F(ResourcesTest, PathsStayInsideTheAssetsFolder) {
     Object* real = Resources::LoadTemplate("Alias/Real");
     ASSERT_NE(real, nullptr);
     EXPECT_EQ(real->Name(), "Real");
+    // Loaded once is no pass for a path that leaves the folder on the way to it.
+    EXPECT_THROW(Resources::LoadTemplate("Alias/../Alias/Real"), DataError);
     // Inner/ lists only what is inside it: the link out fails the whole listing.
     EXPECT_THROW(Resources::LoadAll("Inner"), DataError);
 }

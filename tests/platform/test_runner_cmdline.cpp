@@ -46,6 +46,26 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     EXPECT_FALSE(s->level.has_value());
 }
 
+TEST(CommandLine, HeadlessDrawsOnlyThePicturesAskedForUnlessToldToDrawEveryFrame) {
+    struct Case {
+        std::vector<std::string> args;
+        bool drawFrames;
+    };
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{"--draw-frames"}, true},
+        {{"--headless"}, false},
+        {{"--headless", "--draw-frames"}, true},
+        {{"--draw-frames", "--headless"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto s = App::ParseCommandLine(c.args, error);
+        ASSERT_TRUE(s.has_value()) << error;
+        EXPECT_EQ(s->drawFrames, c.drawFrames) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;

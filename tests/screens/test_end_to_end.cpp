@@ -105,7 +105,7 @@ TEST_F(EndToEnd, ClearsLevelsZeroToTwoOfMapZeroFromStartUp) {
     // results screen over the darkening panel, then the loading overlay until the next.
     std::vector<std::string> changes;
     for (const json& e : f.run.Events("active"))
-        changes.push_back((e.at("active").get<bool>() ? "+" : "-") + e.at("object").get<std::string>());
+        changes.push_back(std::string(e.at("active").get<bool>() ? "+" : "-") + e.at("object").get<std::string>());
     const std::vector<std::string> cleared = {"+blackPanel", "+LevelCompletePanel", "-blackPanel"};
     const std::vector<std::string> next = {"+LoadPanel", "-LevelCompletePanel", "-LoadPanel"};
     std::vector<std::string> expected = {"+SplashPanel", "+LoadPanel", "+HomePanel", "-HomePanel",

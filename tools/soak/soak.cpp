@@ -8,6 +8,13 @@
 //   soak --restarts N --level MAP LEVEL
 //        builds the level N times (as a restart does), printing the object and
 //        component counts and the resident memory after each
+//   --stop-at-hang   at the first level without an outcome, print the wait (both
+//        stabilities every half second, and the trace events), what the checks count,
+//        then watch the bodies for ten more seconds and print every one that moved
+//        (speed, awake frames, wake-ups, moves by code, touching bodies, island); stop
+//
+// The summary counts the levels the outcome check had to settle, and "waits:" gives
+// how many levels took how many seconds from the last pig or bird gone to the outcome.
 //
 // Exit 1 when a level does not reach an outcome, a hook throws, or a command fails
 // in a way a player could not cause.
@@ -26,11 +33,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <box2d/box2d.h>
 #include "game_world/game_world_vorl.h"
 #include "pieces/bird_vorl.h"
+#include "pieces/vl_pig.h"
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/runner.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
@@ -42,6 +52,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// The outcome check settles a level still moving 60 s into its wait: past that, and a
+// little more, the level hangs.
+constexpr int kLastBirdWait = 75;
 
 struct Options {
     long launches = 1000;
@@ -52,6 +65,7 @@ struct Options {
     int playthrough = -1;
     int restarts = 0;
     int restartMap = 0, restartLevel = 0;
+    bool stopAtHang = false;
 };
 
 long ResidentKb() {
@@ -72,8 +86,17 @@ public:
             if (_errors <= 5) std::fprintf(stderr, "soak: logged error: %s\n", text.c_str());
         });
         _trace = sf::Trace::AddListener([this](const std::string& event, const nlohmann::json& line) {
-            if (event == "outcome") _outcome = line.value("result", "");
-            else if (event == "launch") ++_launches;
+            if (_logging && event != "sound") _waitLog.push_back("  " + line.dump());
+            if (event == "outcome") {
+                _outcome = line.value("result", "");
+                if (_decidedAt >= 0) ++_waits[(_frameNo - _decidedAt + 30) / 60];
+                _decidedAt = -1;
+                _inLevel = false;
+            } else if (event == "launch") {
+                ++_launches;
+            } else if (event == "settled") {
+                ++_settled;
+            }
         });
         sf::AppSettings s;
         s.headless = true;
@@ -99,13 +122,22 @@ public:
         sf::Runner::Config c;
         c.input = &_app->Input();
         c.frameSeconds = kFrame;
-        c.frame = [this] { return _app->Frame(kFrame); };
+        c.frame = [this] { return Frame(); };
         sf::RunResult r = sf::Runner::Run(sf::Runner::Parse(text, "soak"), c);
         if (r.stopped) throw std::runtime_error("the game quit");
         return r.ok ? "" : r.message;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) _app->Frame(kFrame);
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // One frame; notes when the level was decided (the last pig or the last bird gone),
+    // so that the wait from there to the outcome can be reported.
+    bool Frame() {
+        const bool going = _app->Frame(kFrame);
+        ++_frameNo;
+        if (_inLevel && _decidedAt < 0)
+            if (GameWorldVorl* w = GameWorldVorl::Instance(); w->_levelCleared || w->_birds.empty()) _decidedAt = _frameNo;
+        return going;
     }
 
     std::vector<std::pair<int, int>> Levels(const std::vector<int>& maps) {
@@ -131,12 +163,30 @@ public:
             GameWorldVorl* w = GameWorldVorl::Instance();
             if (w->_birds.empty()) {
                 // No bird left: the outcome comes once the structure is at rest.
-                for (int i = 0; i < 60 * 60 && _outcome.empty(); ++i) Frames(1);
+                _waitLog.clear();
+                _logging = _o.stopAtHang;
+                for (int i = 0; i < 60 * kLastBirdWait && _outcome.empty(); ++i) {
+                    Frames(1);
+                    if (_logging && i % 30 == 29) {
+                        char row[160];
+                        std::snprintf(row, sizeof row, "%5.1f s: structure %g, pigs %g", (i + 1) / 60.0,
+                                      static_cast<double>(w->GetLevelStability()), static_cast<double>(w->GetPigsStability()));
+                        _waitLog.push_back(row);
+                    }
+                }
+                _logging = false;
                 if (_outcome.empty()) {
                     char why[160];
-                    std::snprintf(why, sizeof why, "no outcome within 60 s after the last bird (pigs %zu, "
-                                  "structure stability %g, pigs stability %g)", w->_pigs.size(),
+                    std::snprintf(why, sizeof why, "no outcome within %d s after the last bird (pigs %zu, "
+                                  "structure stability %g, pigs stability %g)", kLastBirdWait, w->_pigs.size(),
                                   static_cast<double>(w->GetLevelStability()), static_cast<double>(w->GetPigsStability()));
+                    if (_o.stopAtHang) {
+                        std::fprintf(stderr, "soak: level %d-%d: %s\n", map, level, why);
+                        std::fprintf(stderr, "soak: the wait, with the trace events in it:\n");
+                        for (const std::string& row : _waitLog) std::fprintf(stderr, "  %s\n", row.c_str());
+                        DumpMotion(600);
+                        std::exit(1);
+                    }
                     return why;
                 }
                 continue;
@@ -211,6 +261,8 @@ public:
             return std::string("the level did not build: ") + e.what();
         }
         Frames(2);
+        _inLevel = true;
+        _decidedAt = -1;
         return "";
     }
 
@@ -264,6 +316,162 @@ public:
         return _hookExceptions ? 1 : 0;
     }
 
+    // What the outcome checks add up, then every body watched for `frames` frames:
+    // those that were awake at any time are printed (what keeps a level from coming
+    // to rest), with their touching bodies and Box2D island at the end.
+    void DumpMotion(int frames) {
+        auto path = [](const sf::Object* o) {
+            std::string p = o->Name();
+            for (const sf::Object* q = o->Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
+            return p;
+        };
+        auto state = [&](const sf::Rigidbody2D& rb) {
+            char line[320];
+            const b2Body* b = rb.Body();
+            const sf::Object& o = rb.GetObject();
+            std::snprintf(line, sizeof line, "%s: speed %g, spin %g deg/s, %s%s%s%s, at (%.4f, %.4f)", path(&o).c_str(),
+                          static_cast<double>(rb.Velocity().Length()), static_cast<double>(rb.AngularVelocity()),
+                          !b ? "no body" : b->IsAwake() ? "awake" : "asleep", b && !b->IsEnabled() ? ", disabled" : "",
+                          o.ActiveInHierarchy() ? "" : ", inactive", o.IsDestroying() ? ", destroying" : "",
+                          static_cast<double>(o.Position().x), static_cast<double>(o.Position().y));
+            return std::string(line);
+        };
+        GameWorldVorl* gw = GameWorldVorl::Instance();
+        std::fprintf(stderr, "soak: counted by the structure check:\n");
+        if (sf::Object* blocks = gw->_blocksTransform.Get())
+            for (sf::Object* c : blocks->Children())
+                for (auto* rb : c->GetComponentsInChildren<sf::Rigidbody2D>())
+                    if (rb->Velocity().Length() > 0 &&
+                        !gw->IsObjectOutOfWorld(rb->GetObject(), rb->GetObject().GetComponent<sf::Collider2D>()))
+                        std::fprintf(stderr, "  %s\n", state(*rb).c_str());
+        std::fprintf(stderr, "soak: living pigs:\n");
+        for (auto& h : gw->_pigs)
+            if (VLPig* pig = h.Get()) {
+                auto* rb = pig->GetComponent<sf::Rigidbody2D>();
+                std::fprintf(stderr, "  %s%s\n", rb ? state(*rb).c_str() : path(&pig->GetObject()).c_str(),
+                             gw->IsObjectOutOfWorld(pig->GetObject(), pig->GetComponent<sf::Collider2D>()) ? ", out of the world" : "");
+            }
+
+        struct Watch {
+            sf::Handle<sf::Rigidbody2D> rb;
+            uint64_t version = 0;
+            int awakeFrames = 0, quietFrames = 0, wakeUps = 0, codeWrites = 0, offBody = 0, goneAt = -1;
+            bool wasAwake = false;
+            float maxSpeed = 0, maxSpin = 0, minSpeed = INFINITY;
+            b2Vec2 from{};
+            float fromAngle = 0;
+        };
+        auto chain = [](const sf::Object* o) {
+            uint64_t v = 0;
+            for (; o; o = o->Parent()) v += o->NodeVersion();
+            return v;
+        };
+        sf::Engine& e = _app->GetEngine();
+        std::vector<Watch> watch;
+        auto collect = [&](sf::Object& o) {
+            for (auto* rb : o.GetComponents<sf::Rigidbody2D>())
+                if (b2Body* b = rb->Body(); b && b->GetType() != b2_staticBody) {
+                    Watch w;
+                    w.rb.Reset(rb);
+                    w.version = chain(&o);
+                    w.wasAwake = b->IsAwake();
+                    w.from = b->GetPosition();
+                    w.fromAngle = b->GetAngle();
+                    watch.push_back(w);
+                }
+        };
+        e.ActiveScene().Walk(collect);
+        e.PersistentScene().Walk(collect);
+        const float linTol = b2_linearSleepTolerance, angTol = b2_angularSleepTolerance;
+        for (int f = 0; f < frames; ++f) {
+            const uint64_t steps0 = e.Physics().StepCount();
+            Frames(1);
+            const uint64_t steps = e.Physics().StepCount() - steps0;
+            for (Watch& w : watch) {
+                sf::Rigidbody2D* rb = w.rb.Get();
+                b2Body* b = rb ? rb->Body() : nullptr;
+                if (!b) {
+                    if (w.goneAt < 0) w.goneAt = f;
+                    continue;
+                }
+                const bool awake = b->IsAwake();
+                const uint64_t v = chain(&rb->GetObject());
+                // Each awake step writes the position and the rotation back: anything
+                // beyond that was code touching the node (and teleports the body).
+                const uint64_t own = awake || w.wasAwake ? 2 * steps : 0;
+                if (v - w.version > own) ++w.codeWrites;
+                w.version = v;
+                if (awake && !w.wasAwake) ++w.wakeUps;
+                w.wasAwake = awake;
+                if (!awake) continue;
+                ++w.awakeFrames;
+                const float speed = b->GetLinearVelocity().Length(), spin = std::fabs(b->GetAngularVelocity());
+                if (speed <= linTol && spin <= angTol) ++w.quietFrames;
+                w.maxSpeed = std::max(w.maxSpeed, speed);
+                w.minSpeed = std::min(w.minSpeed, speed);
+                const sf::Vec3 p = rb->GetObject().Position();
+                if (std::fabs(p.x - b->GetPosition().x) + std::fabs(p.y - b->GetPosition().y) > 1e-4f) ++w.offBody;
+            }
+        }
+        // The objects of the bodies still there, static ones included.
+        std::map<const b2Body*, const sf::Object*> owner;
+        auto name = [&](sf::Object& o) {
+            for (auto* rb : o.GetComponents<sf::Rigidbody2D>())
+                if (rb->Body()) owner[rb->Body()] = &o;
+            for (auto* c : o.GetComponents<sf::Collider2D>())
+                if (c->Body() && !owner.count(c->Body())) owner[c->Body()] = &o;
+        };
+        e.ActiveScene().Walk(name);
+        e.PersistentScene().Walk(name);
+        // Islands as Box2D builds them: touching contacts, not carried through static bodies.
+        std::map<const b2Body*, int> island;
+        int islands = 0;
+        for (b2Body* b = e.Physics().World().GetBodyList(); b; b = b->GetNext()) {
+            if (!b->IsAwake() || !b->IsEnabled() || b->GetType() == b2_staticBody || island.count(b)) continue;
+            std::vector<b2Body*> stack{b};
+            island[b] = ++islands;
+            while (!stack.empty()) {
+                b2Body* x = stack.back();
+                stack.pop_back();
+                if (x->GetType() == b2_staticBody) continue;
+                for (b2ContactEdge* ce = x->GetContactList(); ce; ce = ce->next) {
+                    b2Contact* c = ce->contact;
+                    if (!c->IsEnabled() || !c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+                    if (island.count(ce->other)) continue;
+                    island[ce->other] = islands;
+                    stack.push_back(ce->other);
+                }
+            }
+        }
+        std::fprintf(stderr, "soak: motion over %d frames (sleep below %g m/s and %g deg/s for %g s):\n", frames,
+                     static_cast<double>(linTol), static_cast<double>(angTol * 180 / b2_pi), static_cast<double>(b2_timeToSleep));
+        for (Watch& w : watch) {
+            if (w.awakeFrames == 0 && w.codeWrites == 0) continue;
+            sf::Rigidbody2D* rb = w.rb.Get();
+            b2Body* b = rb ? rb->Body() : nullptr;
+            std::fprintf(stderr, "  %s\n    awake %d/%d frames, quiet %d, wake-ups %d, code writes %d, off its body %d, speed %.6g to %.6g, "
+                         "spin up to %.6g deg/s",
+                         rb ? state(*rb).c_str() : "(destroyed)", w.awakeFrames, frames, w.quietFrames, w.wakeUps,
+                         w.codeWrites, w.offBody, static_cast<double>(w.awakeFrames ? w.minSpeed : 0),
+                         static_cast<double>(w.maxSpeed), static_cast<double>(w.maxSpin * 180 / b2_pi));
+            if (w.goneAt >= 0) std::fprintf(stderr, ", body gone at frame %d", w.goneAt);
+            if (b)
+                std::fprintf(stderr, ", island %d, moved (%.4f, %.4f) %.2f deg", island.count(b) ? island[b] : 0,
+                             static_cast<double>(b->GetPosition().x - w.from.x), static_cast<double>(b->GetPosition().y - w.from.y),
+                             static_cast<double>((b->GetAngle() - w.fromAngle) * 180 / b2_pi));
+            std::fprintf(stderr, "\n");
+            for (b2ContactEdge* ce = b ? b->GetContactList() : nullptr; ce; ce = ce->next) {
+                if (!ce->contact->IsTouching()) continue;
+                auto it = owner.find(ce->other);
+                const b2BodyType t = ce->other->GetType();
+                std::fprintf(stderr, "      touches %s [%s%s]%s%s\n", it != owner.end() ? path(it->second).c_str() : "?",
+                             t == b2_staticBody ? "static" : t == b2_kinematicBody ? "kinematic" : "dynamic",
+                             ce->other->IsAwake() ? ", awake" : "", ce->contact->IsEnabled() ? "" : " (contact disabled)",
+                             ce->contact->GetFixtureA()->IsSensor() || ce->contact->GetFixtureB()->IsSensor() ? " (sensor)" : "");
+            }
+        }
+    }
+
 private:
     int Fail(const std::string& why) {
         std::fprintf(stderr, "soak: %s\n", why.c_str());
@@ -273,12 +481,16 @@ private:
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("%s: seed %llu, launches %ld, levels played %ld, without outcome %ld, special taps %ld of %ld, "
+        std::printf("%s: seed %llu, launches %ld, levels played %ld, without outcome %ld, settled %ld, special taps %ld of %ld, "
                     "logged errors %ld, hook exceptions %ld, game time %.0f s, wall %.1f s, peak rss %ld KB\n",
-                    what, static_cast<unsigned long long>(_o.seed), _launches, played, unfinished, _taps, _tapsAsked,
+                    what, static_cast<unsigned long long>(_o.seed), _launches, played, unfinished, _settled, _taps, _tapsAsked,
                     _errors, _hookExceptions, _app->GetEngine().GameTime(), wall, ru.ru_maxrss);
         std::printf("outcomes:");
         for (auto& [k, v] : _outcomes) std::printf(" %s %ld", k.c_str(), v);
+        std::printf("\n");
+        // Whole seconds from the last pig's or the last bird's end to the outcome.
+        std::printf("waits:");
+        for (auto& [k, v] : _waits) std::printf(" %lds %ld", k, v);
         std::printf("\n");
         return unfinished || _hookExceptions ? 1 : 0;
     }
@@ -289,8 +501,13 @@ private:
     std::string _dataDir;
     int _trace = -1;
     std::string _outcome, _lastOutcome;
-    long _launches = 0, _taps = 0, _tapsAsked = 0, _errors = 0, _hookExceptions = 0;
+    long _launches = 0, _settled = 0, _taps = 0, _tapsAsked = 0, _errors = 0, _hookExceptions = 0;
     std::map<std::string, long> _outcomes;
+    long _frameNo = 0, _decidedAt = -1;
+    bool _inLevel = false;
+    std::map<long, long> _waits;
+    bool _logging = false;  // --stop-at-hang: the wait after the last bird is written down
+    std::vector<std::string> _waitLog;
 };
 
 bool Int(const char* s, long& out) {
@@ -311,12 +528,13 @@ int main(int argc, char** argv) {
         else if (a == "--seed" && next(v)) o.seed = static_cast<uint64_t>(v);
         else if (a == "--map" && next(v)) o.maps.push_back(static_cast<int>(v));
         else if (a == "--start" && next(v)) o.start = v;
+        else if (a == "--stop-at-hang") o.stopAtHang = true;
         else if (a == "--playthrough" && next(v)) o.playthrough = static_cast<int>(v);
         else if (a == "--restarts" && next(v)) o.restarts = static_cast<int>(v);
         else if (a == "--level" && next(v) && next(w)) o.restartMap = static_cast<int>(v), o.restartLevel = static_cast<int>(w);
         else if (a == "--size" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) == 2) {}
         else {
-            std::fprintf(stderr, "usage: soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH]\n"
+            std::fprintf(stderr, "usage: soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH] [--stop-at-hang]\n"
                                  "       soak --playthrough MAP\n       soak --restarts N --level MAP LEVEL\n");
             return 2;
         }
