@@ -122,16 +122,29 @@ const Object::WorldCache& Object::RefreshWorld() const {
     return w;
 }
 
+void Object::SetPositionUnder(const WorldCache& parent, Vec3 world) {
+    const Vec2 p = parent.toWorld.Inverse().Apply(world.xy());
+    const float pz = parent.position.z, sz = parent.scale.z;
+    _localPos = {p.x, p.y, sz != 0 ? (world.z - pz) / sz : 0.0f};
+    Touch();
+}
+
 void Object::SetPosition(Vec3 world) {
     if (!_parent) {
         _localPos = world;
+        Touch();
+    } else {
+        SetPositionUnder(_parent->World(), world);
+    }
+}
+
+void Object::Translate(Vec3 delta) {
+    if (!_parent) {
+        SetPosition(_localPos + delta);
     } else {
         const WorldCache& pw = _parent->World();
-        const Vec2 p = pw.toWorld.Inverse().Apply(world.xy());
-        float pz = pw.position.z, sz = pw.scale.z;
-        _localPos = {p.x, p.y, sz != 0 ? (world.z - pz) / sz : 0.0f};
+        SetPositionUnder(pw, PositionUnder(pw) + delta);
     }
-    Touch();
 }
 
 Vec2 Object::RotationCosSin() const {

@@ -60,7 +60,8 @@ public:
     Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
-    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+    // SetPosition(Position() + delta), asking the parent's placement once.
+    void Translate(Vec3 delta);
 
     // ---- hierarchy ----
     Object* Parent() const { return _parent; }
@@ -168,6 +169,7 @@ private:
         }
     }
     const WorldCache& RefreshWorld() const;
+    void SetPositionUnder(const WorldCache& parent, Vec3 world);
     bool IsComponentRemoved(const Component* c) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -2,6 +2,7 @@
 // moves a node (its own local values, an ancestor's, a new parent, either way of
 // setting them) must show in the world values of the whole subtree below it.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
