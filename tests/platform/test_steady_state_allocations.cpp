@@ -18,6 +18,11 @@ bool g_counting = false;
 long g_allocations = 0;
 }  // namespace
 
+// The replacements take from malloc and give back with free, as a pair; GCC cannot
+// see that they replace each other and warns where it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
     if (g_counting) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
