@@ -21,8 +21,8 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 shots=(01-splash 02-home 03-difficulty 04-maps 05-levels 06-level 07-pause 08-home-again)
+# The splash is up from the first frame, before the script's first line.
 cat > "$out/script.txt" <<EOF
-until active 600
 wait 0.5
 screenshot $out/${shots[0]}.png
 until scene 600

@@ -41,6 +41,14 @@ sf::Vec3 MoveTowards(sf::Vec3 from, sf::Vec3 to, float maxStep) {
 }
 
 float PlanarDistance(sf::Vec3 a, sf::Vec3 b) { return (a.xy() - b.xy()).Length(); }
+
+// Speed checks of a dying bird (the first 3 s after its first contact, then 1 s apart)
+// that may find it still moving. A round bird rolling down a plank a fraction of a
+// degree off level keeps a steady speed above the rest limit, its spin above Box2D's
+// sleep tolerance: it would hold its turn until it reached the plank's end, two minutes
+// or more. The check 15 s after the contact (the blue bird's limit after its split)
+// ends it as at rest.
+constexpr int kMovingChecksBeforeRest = 13;
 }  // namespace
 
 sf::Vec3 BirdVorl::SelectionPoint() const {
@@ -167,6 +175,7 @@ void BirdVorl::OnContact(const sf::Contact&) {
     world->RemoveLastTrajectoryParticle();
     if (trail)
         for (ParticleVorl* dot : trail->GetUsedParticles()) world->AddTrajectoryParticle(dot);
+    _movingChecks = 0;
     InvokeRepeating("CheckVelocityToDie", 3, 1);
     PlayAnimation("die");
     SetIsDying(true);
@@ -180,7 +189,11 @@ void BirdVorl::CheckVelocityToDie() {
         return;
     }
     const sf::Rigidbody2D* rb = _rigidBody.Get();
-    if (rb && rb->Velocity().Length() >= 0.001f) return;
+    const float speed = rb ? rb->Velocity().Length() : 0.0f;
+    if (speed >= 0.001f) {
+        if (++_movingChecks < kMovingChecksBeforeRest) return;
+        sf::Trace::Emit("bird-settled", {{"object", GetObject().Name()}, {"checks", _movingChecks}, {"speed", speed}});
+    }
     CancelInvoke();
     Die(true);
 }

@@ -2,7 +2,8 @@
 // The bird: waits beside the slingshot and hops, is moved onto the selection point,
 // selected, dragged inside the pull circle and launched; leaves trail dots in flight,
 // starts dying at its first contact after leaving the slingshot area and dies once it
-// has come to rest. Birds take no contact damage.
+// has come to rest, or 15 s after that contact if it never does. Birds take no contact
+// damage.
 //
 // Selection point S: the level's slingshot position minus ConstantsVorl::SLING_SELECT_POS.
 #include "pieces/character_vorl.h"
@@ -73,4 +74,5 @@ private:
     bool _isFlying = false;
     bool _outOfSlingShot = false;
     bool _jumpToSlingshot = false;
+    int _movingChecks = 0;  // speed checks since the first contact that found it moving
 };

@@ -201,3 +201,70 @@ TEST(Bird, InFrontOfTheSlingshotIsStrict) {
     r.bird->GetObject().SetPosition({edge + 1e-3f, 3, r.s.z});
     EXPECT_TRUE(r.bird->IsInFrontOfSlingshot());
 }
+
+// A dying bird rolling down a plank a fraction of a degree off level keeps a steady
+// speed above the rest limit, and Box2D never puts it to sleep: its turn still ends 15 s
+// after its first contact, as at rest, and the next bird is called. A bird that comes to
+// rest by itself ends at the first check that finds it so.
+TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
+    struct Case {
+        const char* name;
+        float slopeDeg;  // the plank falls to the right
+        float push;      // rolling speed along the plank when the bird is set down
+        bool settles;
+    } cases[] = {
+        {"creeping down a 0.06 degree plank", 0.06f, 0.3f, true},
+        {"rolling down a 0.5 degree plank", 0.5f, 0, true},
+        {"set down on a level plank", 0, 0, false},
+        {"rolling to a stop on a level plank", 0, 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PiecesWorld w;
+        TraceLog trace;
+        BirdVorl& bird = w.AddBird();
+        BirdVorl& next = w.AddBird();
+        sf::Object& plank = w.engine.ActiveScene().CreateObject("Plank");
+        plank.SetActive(false);  // its shape is built from the fields set before it wakes
+        plank.SetPosition({3, 2, 0});
+        plank.SetRotation(-c.slopeDeg);
+        plank.AddComponent<sf::BoxCollider2D>().size = {18, 0.2f};
+        plank.SetActive(true);
+        w.Frames(2);
+        bird.LaunchBird();
+        w.Frames(2);
+        ASSERT_TRUE(bird.OutOfSlingShot());
+        // Set down just above the plank's top, 7 units left of its middle.
+        const float slope = std::tan(c.slopeDeg * 3.14159265f / 180);
+        bird.GetObject().SetPosition({-4, 2 + 7 * slope + 0.1f + 0.22f + 0.01f, 0});
+        bird.RigidBody()->SetVelocity(sf::Vec2{1, -slope}.Normalized() * c.push);
+        bird.RigidBody()->SetAngularVelocity(-c.push / 0.22f * 57.29578f);
+        sf::Handle<BirdVorl> held(&bird);
+        int contact = -1, death = -1;
+        float lastSpeed = 0;
+        for (int f = 0; f < 60 * 40 && death < 0; ++f) {
+            if (held && !held->HasDied()) lastSpeed = held->RigidBody()->Velocity().Length();
+            w.Frames(1);
+            if (contact < 0 && held && held->IsDying()) contact = f;
+            if (!trace.Events("death").empty()) death = f;
+        }
+        ASSERT_GE(contact, 0) << "never touched the plank";
+        ASSERT_GE(death, 0) << "the turn never ended";
+        const auto settled = trace.Events("bird-settled");
+        if (c.settles) {
+            EXPECT_NEAR(death - contact, 15 * 60, 2) << "not at the check 15 s after the contact";
+            EXPECT_GE(lastSpeed, 0.001f) << "it came to rest by itself";
+            ASSERT_EQ(settled.size(), 1u);
+            EXPECT_EQ(settled[0]["object"], "bird_0");
+            EXPECT_EQ(settled[0]["checks"], 13);
+        } else {
+            EXPECT_LT(death - contact, 12 * 60) << "at rest, yet held its turn";
+            EXPECT_LT(lastSpeed, 0.001f);
+            EXPECT_TRUE(settled.empty());
+        }
+        EXPECT_EQ(trace.Events("death").at(0)["effect"], true);
+        ASSERT_EQ(w.world->_birds.size(), 1u);
+        EXPECT_EQ(w.world->GetCurrentBird(), &next);
+        EXPECT_TRUE(next.JumpToSlingshot());
+    }
+}

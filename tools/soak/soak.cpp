@@ -1,19 +1,25 @@
 // soak: the whole application, headless, playing levels through the runner's own
 // commands (level, shoot, tap-special: the real input path) with random pulls.
 //
-//   soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH]
+//   soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH] [--trace FILE]
 //        play levels in turn (from the K-th of the chosen maps' levels) until N birds
 //        are launched; each level is played until it reaches an outcome
 //   soak --playthrough MAP      every level of MAP once, each to an outcome
 //   soak --restarts N --level MAP LEVEL
 //        builds the level N times (as a restart does), printing the object and
 //        component counts and the resident memory after each
+//   --trace FILE     writes the run trace, as the game's --trace does
 //   --stop-at-hang   at the first level without an outcome, print the wait (both
 //        stabilities every half second, and the trace events), what the checks count,
 //        then watch the bodies for ten more seconds and print every one that moved
-//        (speed, awake frames, wake-ups, moves by code, touching bodies, island); stop
+//        (speed, awake frames, wake-ups, moves by code, touching bodies, island); stop.
+//        Also at the first shot that fails (no bird to grab, say): print every bird
+//        (its place in the turn order, flags, body) and the level's trace events of the
+//        last 10 s, watch the bodies as above, play on (up to 10 min) to tell when the
+//        turn and the level ended; stop
 //
-// The summary counts the levels the outcome check had to settle, and "waits:" gives
+// The summary counts the levels the outcome check had to settle and the birds whose
+// turn ended while they still moved (15 s after their first contact), and "waits:" gives
 // how many levels took how many seconds from the last pig or bird gone to the outcome.
 //
 // Exit 1 when a level does not reach an outcome, a hook throws, or a command fails
@@ -66,6 +72,7 @@ struct Options {
     int restarts = 0;
     int restartMap = 0, restartLevel = 0;
     bool stopAtHang = false;
+    std::string trace;
 };
 
 long ResidentKb() {
@@ -87,6 +94,7 @@ public:
         });
         _trace = sf::Trace::AddListener([this](const std::string& event, const nlohmann::json& line) {
             if (_logging && event != "sound") _waitLog.push_back("  " + line.dump());
+            if (_o.stopAtHang && _inLevel && event != "sound") _levelTrace.push_back(line);
             if (event == "outcome") {
                 _outcome = line.value("result", "");
                 if (_decidedAt >= 0) ++_waits[(_frameNo - _decidedAt + 30) / 60];
@@ -96,6 +104,8 @@ public:
                 ++_launches;
             } else if (event == "settled") {
                 ++_settled;
+            } else if (event == "bird-settled") {
+                ++_birdsSettled;
             }
         });
         sf::AppSettings s;
@@ -104,6 +114,7 @@ public:
         s.seed = o.seed;
         s.width = o.width;
         s.height = o.height;
+        s.trace = o.trace;
         s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_soak_" + std::to_string(getpid()))).string();
         _dataDir = s.dataDir;
         _app = std::make_unique<sf::App>(s);
@@ -202,6 +213,14 @@ public:
             if (!e.empty()) {
                 // The level ended while the shot waited for a bird: not a fault.
                 if (!_outcome.empty()) continue;
+                if (_o.stopAtHang) {
+                    std::fprintf(stderr, "soak: level %d-%d: %s\n", map, level, e.c_str());
+                    DumpBirds(10);
+                    DumpMotion(600);
+                    DumpBirds(0);
+                    PlayOn(w->GetCurrentBird(), 600);
+                    std::exit(1);
+                }
                 return e;
             }
             ++shots;
@@ -251,6 +270,7 @@ public:
         }
         _outcome.clear();
         _lastOutcome.clear();
+        _levelTrace.clear();
         NewLevelScript::Instance->MapCounter = map;
         NewParentScript::Instance->Counter = level;
         if (HomeScript::Instance)
@@ -275,8 +295,8 @@ public:
             auto [m, l] = levels[static_cast<size_t>(i) % levels.size()];
             std::string e = PlayLevel(m, l, 1000000);
             ++played;
-            std::fprintf(stderr, "soak: level %d-%d: %s, %ld launches so far\n", m, l,
-                         e.empty() ? _lastOutcome.c_str() : "FAILED", _launches);
+            std::fprintf(stderr, "soak: level %d-%d: %s, %ld launches so far, game time %.3f s\n", m, l,
+                         e.empty() ? _lastOutcome.c_str() : "FAILED", _launches, _app->GetEngine().GameTime());
             if (!e.empty()) {
                 ++unfinished;
                 std::fprintf(stderr, "soak: level %d-%d: %s\n", m, l, e.c_str());
@@ -314,6 +334,84 @@ public:
                         ResidentKb());
         }
         return _hookExceptions ? 1 : 0;
+    }
+
+    // The turn: the level's state, every bird in the scenes in turn order first, and the
+    // level's trace events of the last `seconds` seconds (none when 0, at least the last
+    // dozen otherwise).
+    void DumpBirds(double seconds) {
+        GameWorldVorl* gw = GameWorldVorl::Instance();
+        sf::Engine& e = _app->GetEngine();
+        std::fprintf(stderr, "soak: game time %.3f s, frame %ld; cleared %d, pigs %zu, birds in turn %zu, "
+                     "failed check pending %d, cleared check pending %d\n", e.GameTime(), _frameNo,
+                     gw->_levelCleared, gw->_pigs.size(), gw->_birds.size(), gw->IsInvoking("ShowLevelFailedBanner"),
+                     gw->IsInvoking("ShowLevelClearedBanner"));
+        const sf::Vec3 s = gw->Slingshot() ? gw->SelectionPoint() : sf::Vec3{};
+        std::fprintf(stderr, "soak: selection point (%.4f, %.4f)\n", static_cast<double>(s.x), static_cast<double>(s.y));
+        auto describe = [&](BirdVorl& b) {
+            const sf::Object& o = b.GetObject();
+            const sf::Rigidbody2D* rb = b.GetComponent<sf::Rigidbody2D>();
+            const sf::Collider2D* c = b.GetComponent<sf::Collider2D>();
+            const b2Body* body = rb ? rb->Body() : nullptr;
+            std::string turn = "-";
+            for (size_t i = 0; i < gw->_birds.size(); ++i)
+                if (gw->_birds[i].Raw() == &b) turn = std::to_string(i);
+            std::string flags;
+            for (auto [on, name] : {std::pair{b.IsFlying(), "flying"}, {b.OutOfSlingShot(), "out-of-slingshot"},
+                                    {b.JumpToSlingshot(), "jump-to-slingshot"}, {b.IsSelected(), "selected"},
+                                    {b.IsDying(), "dying"}, {b.HasDied(), "died"}, {!o.ActiveInHierarchy(), "inactive"},
+                                    {o.IsDestroying(), "destroying"}, {!b.Enabled(), "disabled"}})
+                if (on) flags += std::string(flags.empty() ? "" : " ") + name;
+            std::fprintf(stderr, "  [%s] %s (%s): at (%.4f, %.4f), %s, collider %s, gravity %g, speed %g, "
+                         "%s, waiting calls:%s%s%s\n",
+                         turn.c_str(), o.Name().c_str(), b.Type().Name().c_str(), static_cast<double>(o.Position().x),
+                         static_cast<double>(o.Position().y), flags.empty() ? "no flags" : flags.c_str(),
+                         !c ? "none" : c->Enabled() ? "on" : "off",
+                         rb ? static_cast<double>(rb->GravityScale()) : 0.0, rb ? static_cast<double>(rb->Velocity().Length()) : 0.0,
+                         !body ? "no body" : body->IsAwake() ? "awake" : "asleep",
+                         b.IsInvoking("CheckVelocityToDie") ? " CheckVelocityToDie" : "",
+                         b.IsInvoking("WaitParticlesAndDestroy") ? " WaitParticlesAndDestroy" : "",
+                         b.IsInvoking("IdleJump") ? " IdleJump" : "");
+        };
+        for (auto& h : gw->_birds)
+            if (!h.Get()) std::fprintf(stderr, "  (a destroyed bird in the turn order)\n");
+        std::vector<BirdVorl*> all;
+        auto collect = [&](sf::Object& o) {
+            for (auto* b : o.GetComponents<BirdVorl>()) all.push_back(b);
+        };
+        e.ActiveScene().Walk(collect);
+        e.PersistentScene().Walk(collect);
+        for (auto& h : gw->_birds)
+            if (BirdVorl* b = h.Get()) describe(*b);
+        for (BirdVorl* b : all)
+            if (std::none_of(gw->_birds.begin(), gw->_birds.end(), [&](auto& h) { return h.Raw() == b; })) describe(*b);
+        if (seconds <= 0) return;
+        // A quiet stretch shows nothing in the window: the last dozen events come anyway.
+        std::fprintf(stderr, "soak: the level's trace events of the last %g s (at least the last 12):\n", seconds);
+        const double now = e.GameTime();
+        for (size_t i = 0; i < _levelTrace.size(); ++i)
+            if (i + 12 >= _levelTrace.size() || _levelTrace[i].value("time", 0.0) >= now - seconds)
+                std::fprintf(stderr, "  %s\n", _levelTrace[i].dump().c_str());
+    }
+
+    // Runs on for up to `seconds` of game time and tells when the turn of `current` (the
+    // bird that held it when the shot found none to grab) ended, and the outcome.
+    void PlayOn(BirdVorl* current, int seconds) {
+        GameWorldVorl* gw = GameWorldVorl::Instance();
+        sf::Handle<BirdVorl> held(current);
+        const double t0 = _app->GetEngine().GameTime();
+        double turnEnd = -1;
+        for (int i = 0; i < 60 * seconds && _outcome.empty(); ++i) {
+            Frames(1);
+            if (turnEnd < 0 && (!held || held->HasDied() || gw->GetCurrentBird() != held.Get())) {
+                turnEnd = _app->GetEngine().GameTime() - t0;
+                std::fprintf(stderr, "soak: playing on: the turn of %s ended %.2f s later\n",
+                             current ? "the current bird" : "no bird", turnEnd);
+                DumpBirds(0);
+            }
+        }
+        std::fprintf(stderr, "soak: playing on: after %.2f s the outcome is '%s'\n", _app->GetEngine().GameTime() - t0,
+                     _outcome.c_str());
     }
 
     // What the outcome checks add up, then every body watched for `frames` frames:
@@ -481,9 +579,9 @@ private:
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("%s: seed %llu, launches %ld, levels played %ld, without outcome %ld, settled %ld, special taps %ld of %ld, "
+        std::printf("%s: seed %llu, launches %ld, levels played %ld, without outcome %ld, settled %ld, birds settled %ld, special taps %ld of %ld, "
                     "logged errors %ld, hook exceptions %ld, game time %.0f s, wall %.1f s, peak rss %ld KB\n",
-                    what, static_cast<unsigned long long>(_o.seed), _launches, played, unfinished, _settled, _taps, _tapsAsked,
+                    what, static_cast<unsigned long long>(_o.seed), _launches, played, unfinished, _settled, _birdsSettled, _taps, _tapsAsked,
                     _errors, _hookExceptions, _app->GetEngine().GameTime(), wall, ru.ru_maxrss);
         std::printf("outcomes:");
         for (auto& [k, v] : _outcomes) std::printf(" %s %ld", k.c_str(), v);
@@ -501,13 +599,14 @@ private:
     std::string _dataDir;
     int _trace = -1;
     std::string _outcome, _lastOutcome;
-    long _launches = 0, _settled = 0, _taps = 0, _tapsAsked = 0, _errors = 0, _hookExceptions = 0;
+    long _launches = 0, _settled = 0, _birdsSettled = 0, _taps = 0, _tapsAsked = 0, _errors = 0, _hookExceptions = 0;
     std::map<std::string, long> _outcomes;
     long _frameNo = 0, _decidedAt = -1;
     bool _inLevel = false;
     std::map<long, long> _waits;
     bool _logging = false;  // --stop-at-hang: the wait after the last bird is written down
     std::vector<std::string> _waitLog;
+    std::vector<nlohmann::json> _levelTrace;  // --stop-at-hang: the current level's trace events
 };
 
 bool Int(const char* s, long& out) {
@@ -529,12 +628,14 @@ int main(int argc, char** argv) {
         else if (a == "--map" && next(v)) o.maps.push_back(static_cast<int>(v));
         else if (a == "--start" && next(v)) o.start = v;
         else if (a == "--stop-at-hang") o.stopAtHang = true;
+        else if (a == "--trace" && i + 1 < argc) o.trace = argv[++i];
         else if (a == "--playthrough" && next(v)) o.playthrough = static_cast<int>(v);
         else if (a == "--restarts" && next(v)) o.restarts = static_cast<int>(v);
         else if (a == "--level" && next(v) && next(w)) o.restartMap = static_cast<int>(v), o.restartLevel = static_cast<int>(w);
         else if (a == "--size" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) == 2) {}
         else {
-            std::fprintf(stderr, "usage: soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH] [--stop-at-hang]\n"
+            std::fprintf(stderr, "usage: soak [--launches N] [--seed S] [--map M]... [--start K] [--size WxH] [--trace FILE]\n"
+                                 "            [--stop-at-hang]\n"
                                  "       soak --playthrough MAP\n       soak --restarts N --level MAP LEVEL\n");
             return 2;
         }
