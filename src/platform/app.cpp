@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/runner.h"
 #include "platform/trace.h"
 
@@ -262,6 +263,16 @@ int App::Start() {
     config.seed = _settings.seed;
     config.assetsDir = _settings.assetsDir.empty() ? std::string(SLINGFALL_ASSETS_DIR) : _settings.assetsDir;
     _engine = std::make_unique<Engine>(config);
+    // The first scene's file (the engine's Scenes/NAME.json) is read and parsed while
+    // the modules start; a broken one is reported where it is loaded, as ever.
+    std::string firstScene = _settings.scene;
+    if (firstScene.empty()) {
+        try {
+            firstScene = _engine->SceneNameForIndex(0);
+        } catch (const DataError&) {
+        }
+    }
+    if (!firstScene.empty()) Resources::PrefetchJson("Scenes/" + firstScene + ".json");
 
     if (!_settings.trace.empty() && !Trace::Open(_settings.trace)) {
         std::fprintf(stderr, "slingfall: cannot write the trace file '%s'\n", _settings.trace.c_str());

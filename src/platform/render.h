@@ -81,9 +81,9 @@ private:
     // need not be waited for when the overlays hide the whole world.
     void DrawPicture();
     // Whether the world is hidden: the overlays drawn over a black and over a white
-    // screen instead of the world make the same picture, left in the back buffer. A
-    // pixel's colour rises with the colour under it in every blend mode, so what comes
-    // out the same over both comes out the same over any world.
+    // screen instead of the world make the same picture, left in the back buffer. In
+    // SDL's blend modes a pixel never darkens as what lies under it brightens, so what
+    // comes out the same over both comes out the same over any world.
     bool WorldHidden();
 
     RenderConfig _config;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ struct Store {
     std::map<std::string, std::unique_ptr<Sprite>> sprites;    // by resource path + extension
     std::map<std::string, std::unique_ptr<AudioClip>> clips;
     std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials;
+    std::string prefetchPath;            // the JSON file being parsed ahead (PrefetchJson)
+    std::future<Json> prefetched;
 };
 
 Store& S() {
@@ -328,6 +331,22 @@ fs::path ResolveFile(const std::string& full, bool* isFile) {
     return file;
 }
 
+// A JSON file parsed; malformed JSON gives a DataError with the byte offset. Touches
+// nothing shared, so it runs on any thread.
+Json ParseFile(const fs::path& file, const std::string& rel) {
+    const std::string text = ReadFile(file, rel);
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string msg = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (size_t close = msg.find("] "); msg.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            msg = msg.substr(close + 2);
+        // The parser counts from 1; places count bytes from 0, like every other file kind.
+        throw DataError(rel, Byte(e.byte > 0 ? e.byte - 1 : 0), msg);
+    }
+}
+
 std::string Join(const std::vector<std::string>& parts, size_t from, const std::string& last) {
     std::string s;
     for (size_t i = from; i < parts.size(); ++i) s += parts[i] + " -> ";
@@ -453,20 +472,30 @@ fs::path Resolve(const std::string& path, const std::string& extension) {
 }
 
 Json ReadJson(const std::string& pathWithExtension) {
+    Store& s = S();
+    if (s.prefetched.valid() && s.prefetchPath == pathWithExtension) {
+        std::future<Json> done = std::move(s.prefetched);
+        s.prefetchPath.clear();
+        return done.get();
+    }
     bool exists = false;
     const fs::path file = ResolveFile(pathWithExtension, &exists);
     if (!exists) throw DataError(pathWithExtension, "file", "not found");
-    const std::string text = ReadFile(file, pathWithExtension);
+    return ParseFile(file, pathWithExtension);
+}
+
+void PrefetchJson(const std::string& pathWithExtension) {
+    Store& s = S();
+    bool exists = false;
+    fs::path file;
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string msg = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (size_t close = msg.find("] "); msg.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            msg = msg.substr(close + 2);
-        // The parser counts from 1; places count bytes from 0, like every other file kind.
-        throw DataError(pathWithExtension, Byte(e.byte > 0 ? e.byte - 1 : 0), msg);
+        file = ResolveFile(pathWithExtension, &exists);
+    } catch (const DataError&) {
+        return;  // ReadJson reports it
     }
+    if (!exists) return;
+    s.prefetched = std::async(std::launch::async, ParseFile, file, pathWithExtension);
+    s.prefetchPath = pathWithExtension;
 }
 
 Scene& TemplateScene() {
@@ -620,6 +649,8 @@ std::vector<Asset> LoadAll(const std::string& folder) {
 
 void Clear() {
     Store& s = S();
+    s.prefetched = {};  // waits for it
+    s.prefetchPath.clear();
     s.haveRealRoot = false;
     s.realRoot.reset();
     s.realFolders.clear();

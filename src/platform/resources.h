@@ -71,6 +71,9 @@ const PhysicsMaterial* LoadMaterial(const std::string& path);
 // Parses a JSON file under assets/ (path with extension); malformed JSON gives a
 // DataError with the byte offset.
 Json ReadJson(const std::string& pathWithExtension);
+// Starts reading and parsing a JSON file on another thread; the next ReadJson of that
+// path takes the result (or its error) instead of reading the file.
+void PrefetchJson(const std::string& pathWithExtension);
 // Drops everything loaded (tests).
 void Clear();
 // The not-live scene that holds loaded templates.

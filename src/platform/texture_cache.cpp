@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -45,12 +47,21 @@ struct TextureCache::Job {
 
 // Threads that rasterise SVGs; the thread waiting for results works on the queue too.
 // Overlays' images go first, and the world's wait until none is queued or being made:
-// a picture the overlays cover waits only for those.
+// a picture the overlays cover waits only for those. They are SDL's threads, so that
+// SDL frees what it keeps per thread (its error message) when they end.
 class TextureCache::Workers {
 public:
     Workers() {
-        const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 7);
-        for (int i = 0; i < n; ++i) _threads.emplace_back([this] { Loop(); });
+        const int n = std::clamp(SDL_GetCPUCount() - 1, 1, 7);
+        for (int i = 0; i < n; ++i) {
+            SDL_Thread* t = SDL_CreateThread(
+                [](void* self) {
+                    static_cast<Workers*>(self)->Loop();
+                    return 0;
+                },
+                "images", this);
+            if (t) _threads.push_back(t);
+        }
     }
     ~Workers() {
         {
@@ -58,7 +69,7 @@ public:
             _stop = true;
         }
         _wake.notify_all();
-        for (std::thread& t : _threads) t.join();
+        for (SDL_Thread* t : _threads) SDL_WaitThread(t, nullptr);
         for (auto& job : _done)
             if (job->surface) SDL_FreeSurface(job->surface);
     }
@@ -124,11 +135,18 @@ private:
     std::condition_variable _wake, _finished;
     std::deque<std::unique_ptr<Job>> _overlays, _world, _done;
     int _overlaysRunning = 0;
-    std::vector<std::thread> _threads;
+    std::vector<SDL_Thread*> _threads;
     bool _stop = false;
 };
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
+#ifdef __GLIBC__
+    // glibc gives each thread that allocates a heap of its own and keeps the free end of
+    // each, up to twice the biggest image: the threads to come (these workers, the
+    // sound's) use the main thread's heap instead, which malloc_trim gives back whole.
+    // Set before they first allocate.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     SDL_RendererInfo info{};
     if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
         if (info.max_texture_width > 0) _maxW = std::min(_maxW, info.max_texture_width);
@@ -311,7 +329,14 @@ TextureCache::Texture* TextureCache::Complete(std::unique_ptr<Job> job) {
         if (job->surface) SDL_FreeSurface(job->surface);
         return nullptr;
     }
-    if (!Adopt(*slot, job->name, job->surface, job->error)) {
+    const bool big = job->surface && int64_t(job->surface->w) * job->surface->h >= kBackgroundPixels * 4;
+    const bool made = Adopt(*slot, job->name, job->surface, job->error);
+#ifdef __GLIBC__
+    // Its pages go back to the system rather than wait in the heap for the next image:
+    // images made several at once would raise the memory peak.
+    if (big) malloc_trim(0);
+#endif
+    if (!made) {
         Release(it->second);
         it->second.broken = true;
         return nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 #include <SDL.h>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -172,21 +173,31 @@ TEST_F(FirstPictureTest, AWorldImageStillBeingMadeIsWaitedForOnceItShows) {
 }
 
 TEST_F(FirstPictureTest, ABigSvgThatCannotBeRasterisedIsLoggedOnceAndDrawsNothing) {
+    // Its size was read, then the file went.
+    const fs::path dir = fs::temp_directory_path() / ("slingfall-first-picture-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Sprites");
+    fs::copy_file(kAssets / "Sprites" / "Green.svg", dir / "Sprites" / "Green.svg");
+    fs::copy_file(kAssets / "Sprites" / "Quadrants.svg", dir / "Sprites" / "Gone.svg");
+    Resources::SetRoot(dir);
+    AddSprite("Gone", {-1, 0, 0}, 3);
+    AddSprite("Green", {1, 0, 0}, 3);
+    fs::remove(dir / "Sprites" / "Gone.svg");
     std::vector<std::string> errors;
     auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
         if (l == LogLevel::Error) errors.push_back(t);
     });
-    AddSprite("Unparsable", {-1, 0, 0}, 3);
-    AddSprite("Green", {1, 0, 0}, 3);
     Pixels last;
     for (int i = 0; i < 5; ++i) last = Drawn();
     Log::SetListener(old);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Unparsable.svg: cannot be drawn"));
+    EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Gone.svg: cannot be drawn"));
+    EXPECT_EQ(render->Textures().BackgroundRasterisations(), 2);
     old = Log::SetListener([](LogLevel, const std::string&) {});
     const Pixels reference = Reference();
     Log::SetListener(old);
     EXPECT_EQ(reference, last);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -401,18 +401,33 @@ TEST_F(ResourcesTest, MalformedJsonGivesTheByteOffset) {
         {"Cut.json", "byte 6", "unexpected end of input"},
         {"None.json", "file", "not found"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            Resources::ReadJson(c.file);
-            ADD_FAILURE() << "parsed";
-        } catch (const DataError& e) {
-            EXPECT_EQ(e.File(), c.file);
-            EXPECT_EQ(e.Place(), c.place);
-            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(e.Message().find("[json.exception"), std::string::npos) << e.what();
+    for (const bool ahead : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (ahead ? ", parsed ahead" : ""));
+            if (ahead) Resources::PrefetchJson(c.file);
+            try {
+                Resources::ReadJson(c.file);
+                ADD_FAILURE() << "parsed";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.File(), c.file);
+                EXPECT_EQ(e.Place(), c.place);
+                EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
+                EXPECT_EQ(e.Message().find("[json.exception"), std::string::npos) << e.what();
+            }
         }
-    }
+}
+
+TEST_F(ResourcesTest, AJsonFileParsedAheadIsTakenByItsNextReadOnly) {
+    TempAssets tmp;
+    tmp.Write("assets/A.json", R"({"a": [1, 2, {"b": "c"}]})");
+    tmp.Write("assets/B.json", R"({"b": 2})");
+    Resources::SetRoot(tmp.Root());
+    Resources::PrefetchJson("A.json");
+    EXPECT_EQ(Resources::ReadJson("B.json"), Json::parse(R"({"b": 2})"));
+    EXPECT_EQ(Resources::ReadJson("A.json"), Json::parse(R"({"a": [1, 2, {"b": "c"}]})"));
+    // Once taken, reads see the file as it is.
+    tmp.Write("assets/A.json", R"({"a": 3})");
+    EXPECT_EQ(Resources::ReadJson("A.json"), Json::parse(R"({"a": 3})"));
 }
 
 }  // namespace
