@@ -33,8 +33,8 @@
 #include <vector>
 #include "level_setup.h"
 #include "pieces/bird_vorl.h"
-#include "platform/app.h"
-#include "platform/log.h"
+#include "platform/app/app.h"
+#include "platform/core/log.h"
 #include "screens/home_script.h"
 
 // glibc's allocator under its own names, so that malloc can be replaced here and still

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
 #include "screens/new_parent_script.h"

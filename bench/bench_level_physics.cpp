@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 #include "level_setup.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 
 namespace {
 

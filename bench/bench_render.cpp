@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/render_context.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "platform/texture_cache.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render.h"
+#include "platform/render/render_context.h"
+#include "platform/data/resources.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
 
 using namespace sf;
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/render.h"
+#include "platform/app/app.h"
+#include "platform/core/log.h"
+#include "platform/render/render.h"
 
 int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();

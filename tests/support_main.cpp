@@ -1,7 +1,7 @@
 // Test entry point: quiet log, offscreen video, silent audio.
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

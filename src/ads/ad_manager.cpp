@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <charconv>
 #include "game_world/game_world_vorl.h"
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/services/ads.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "screens/gameover_script.h"
 #include "screens/level_complete_script.h"
 

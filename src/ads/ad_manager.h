@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 namespace sf {
 class FullScreenAd;

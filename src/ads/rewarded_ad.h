@@ -1,7 +1,7 @@
 #pragma once
 // The continue offer: asks the player whether to watch a rewarded advert for one
 // more bird.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class rewardedAd : public sf::Component {
     SF_COMPONENT(rewardedAd, sf::Component)

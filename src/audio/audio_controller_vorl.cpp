@@ -1,7 +1,7 @@
 #include "audio/audio_controller_vorl.h"
 #include "audio/sound_manager.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(AudioControllerVorl) {}
 

@@ -3,7 +3,7 @@
 // once it stops, and music on the controller's own source.
 #include <vector>
 #include "game_world/singleton_vorl.h"
-#include "platform/audio.h"
+#include "platform/services/audio.h"
 
 class AudioControllerVorl : public SingletonVorl<AudioControllerVorl> {
     SF_COMPONENT(AudioControllerVorl, SingletonVorl<AudioControllerVorl>)

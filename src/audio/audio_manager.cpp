@@ -1,7 +1,7 @@
 #include "audio/audio_manager.h"
 #include "audio/audio_controller_vorl.h"
 #include "audio/sound_manager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 using DravikGames::AudioManager;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Named effects on two sources: one for interface and general effects, one for the
 // slingshot stretch and the launch. Every effect is gated by the sound switch.
-#include "platform/audio.h"
-#include "platform/fields.h"
+#include "platform/services/audio.h"
+#include "platform/data/fields.h"
 
 namespace DravikGames {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player's sound switch and the music object that follows it.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class SoundManager : public sf::Component {
     SF_COMPONENT(SoundManager, sf::Component)

@@ -2,7 +2,7 @@
 // Fixed values of a level and the game's enumerations.
 #include <cstdint>
 #include <string>
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 struct ConstantsVorl {
     // The selection point is the slingshot's position minus this vector.

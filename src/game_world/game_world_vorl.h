@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 #include "game_world/singleton_vorl.h"
-#include "platform/fields.h"
-#include "platform/resources.h"
+#include "platform/data/fields.h"
+#include "platform/data/resources.h"
 
 namespace sf { class Collider2D; class AudioSource; }
 class BirdVorl;

@@ -1,8 +1,8 @@
 // Runner command `level MAP LEVEL`: builds a level directly, as the level grid does,
 // without going through the menus.
 #include "game_world/game_world_vorl.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
+#include "platform/app/runner.h"
+#include "platform/core/scene.h"
 #include "screens/home_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"

@@ -3,7 +3,7 @@
 // child 1 the structure anchor, child 2 the pig anchors, child 3 the slingshot marker.
 #include <string>
 #include <vector>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class LevelManager : public sf::Component {
     SF_COMPONENT(LevelManager, sf::Component)

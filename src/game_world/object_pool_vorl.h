@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
 
 namespace pool_detail {
 // The level controller's AddParent (creating a controller if there is none).

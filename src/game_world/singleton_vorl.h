@@ -2,8 +2,8 @@
 // One shared instance of a component class, found in the scene or created on first
 // use. A destroyed instance tests empty and is replaced at the next access; a second
 // instance is never destroyed: whichever the search finds first is the shared one.
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 template <class T>
 class SingletonVorl : public sf::Component {

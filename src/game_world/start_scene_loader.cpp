@@ -1,5 +1,5 @@
 #include "game_world/start_scene_loader.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 SF_DEFINE_COMPONENT(StartSceneLoader) { type.Field("scene", &StartSceneLoader::scene); }
 

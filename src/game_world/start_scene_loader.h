@@ -2,7 +2,7 @@
 // Replaces the scene it stands in by another one at its first frame (a stand-in first
 // scene until the splash screen exists).
 #include <string>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class StartSceneLoader : public sf::Component {
     SF_COMPONENT(StartSceneLoader, sf::Component)

@@ -1,7 +1,7 @@
 #include "game_world/vl_world_assets.h"
 #include <memory>
 #include "game_world/level_loader_vorl.h"
-#include "platform/resources.h"
+#include "platform/data/resources.h"
 
 std::map<std::string, sf::Object*> LevelLoaderVorl::LoadVLResource(const std::string& path) {
     std::map<std::string, sf::Object*> dict;

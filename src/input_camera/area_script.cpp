@@ -1,7 +1,7 @@
 #include "input_camera/area_script.h"
 #include "input_camera/hud.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/services/input.h"
+#include "platform/core/log.h"
 
 SF_DEFINE_COMPONENT(AreaScript) {
     type.Op("ClickSecond", &AreaScript::ClickSecond);

@@ -1,7 +1,7 @@
 #pragma once
 // The bird area: a collider near the slingshot whose press lets the player grab the
 // current bird without touching the bird itself.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class AreaScript : public sf::Component {
     SF_COMPONENT(AreaScript, sf::Component)

@@ -1,7 +1,7 @@
 #include "input_camera/canvas_scaler_script.h"
 #include <cmath>
-#include "platform/render.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui_canvas.h"
 
 SF_DEFINE_COMPONENT(CanvasScalerScript) {
     type.Field("is1125_0_ScaleChange", &CanvasScalerScript::is1125_0_ScaleChange)

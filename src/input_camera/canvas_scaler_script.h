@@ -1,7 +1,7 @@
 #pragma once
 // Picks once, from the screen's shape, how the interface scales: the match weight of
 // the UI scaler on the same object (0 follows the width, 1 the height).
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class CanvasScalerScript : public sf::Component {
     SF_COMPONENT(CanvasScalerScript, sf::Component)

@@ -2,9 +2,9 @@
 #include <cmath>
 #include "game_world/game_world_vorl.h"
 #include "pieces/bird_vorl.h"
-#include "platform/camera.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/render/camera.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "screens/playing_script.h"
 
 SF_DEFINE_COMPONENT(GameplayCameraVorl) {

@@ -3,7 +3,7 @@
 // camera's size glides towards, kept within [_minWidth, _maxWidth]; a horizontal glide
 // towards one of three resting points, and pans within the world's ends. The camera
 // never moves vertically.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 namespace sf { class Camera; }
 

@@ -4,7 +4,7 @@
 // special-power tap, camera pans and zooms; it shows the total score as text.
 #include <cstdint>
 #include "game_world/singleton_vorl.h"
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class BirdVorl;
 

@@ -3,7 +3,7 @@
 // input handler (HUD) keeps and shows the total.
 #include <cstdint>
 #include "game_world/singleton_vorl.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class ParticleSystemVorl;
 

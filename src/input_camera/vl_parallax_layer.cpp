@@ -2,8 +2,8 @@
 #include <cmath>
 #include "game_world/game_world_vorl.h"
 #include "input_camera/gameplay_camera_vorl.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 SF_DEFINE_COMPONENT(VLParallaxLayer) {
     type.Field("_speed", &VLParallaxLayer::_speed);

@@ -1,7 +1,7 @@
 #pragma once
 // A backdrop layer that moves against the level camera's horizontal motion, by the
 // camera's move of each frame times _speed times the physics step length.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class VLParallaxLayer : public sf::Component {
     SF_COMPONENT(VLParallaxLayer, sf::Component)

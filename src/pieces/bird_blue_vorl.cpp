@@ -3,11 +3,11 @@
 #include <string>
 #include "game_world/vl_world_assets.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "platform/time.h"
-#include "platform/trace.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(BirdBlueVorl) {
     type.Field("_childrenAmount", &BirdBlueVorl::_childrenAmount)

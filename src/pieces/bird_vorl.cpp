@@ -5,12 +5,12 @@
 #include "game_world/game_world_vorl.h"
 #include "game_world/vl_world_assets.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/animator.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/time.h"
-#include "platform/trace.h"
+#include "platform/render/animator.h"
+#include "platform/data/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(BirdVorl) {
     type.Field("_dragSpeed", &BirdVorl::_dragSpeed)

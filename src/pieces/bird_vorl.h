@@ -7,7 +7,7 @@
 //
 // Selection point S: the level's slingshot position minus ConstantsVorl::SLING_SELECT_POS.
 #include "pieces/character_vorl.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace sf { struct Overlap; }
 

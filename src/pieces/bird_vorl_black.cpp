@@ -1,6 +1,6 @@
 #include "pieces/bird_vorl_black.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/trace.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(BirdVorlBlack) {
     type.Field("_explosionArea", &BirdVorlBlack::_explosionArea)

@@ -1,6 +1,6 @@
 #include "pieces/bird_vorl_white.h"
-#include "platform/physics.h"
-#include "platform/trace.h"
+#include "platform/physics/physics.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(BirdVorlWhite) {
     type.Field("_eggForce", &BirdVorlWhite::_eggForce).Field("_pushUpForce", &BirdVorlWhite::_pushUpForce);

@@ -1,6 +1,6 @@
 #include "pieces/bird_yel_vorl.h"
-#include "platform/physics.h"
-#include "platform/trace.h"
+#include "platform/physics/physics.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(BirdYelVorl) {
     type.Field("_specialAttackForce", &BirdYelVorl::_specialAttackForce);

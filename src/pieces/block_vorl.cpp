@@ -1,8 +1,8 @@
 #include "pieces/block_vorl.h"
 #include "pieces/bird_vorl.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/sprite_renderer.h"
+#include "platform/data/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/render/sprite_renderer.h"
 
 SF_DEFINE_COMPONENT(BlockVorl) {
     type.Field("_material", &BlockVorl::_material)

@@ -1,7 +1,7 @@
 #include "pieces/character_vorl.h"
-#include "platform/animator.h"
-#include "platform/fields.h"
-#include "platform/random.h"
+#include "platform/render/animator.h"
+#include "platform/data/fields.h"
+#include "platform/core/random.h"
 
 SF_DEFINE_COMPONENT(CharacterVorl) {
     type.Field("_maxTimeToBlink", &CharacterVorl::_maxTimeToBlink);

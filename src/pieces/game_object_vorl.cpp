@@ -5,13 +5,13 @@
 #include "game_world/game_world_vorl.h"
 #include "input_camera/score_hud.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/audio.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "platform/time.h"
-#include "platform/trace.h"
+#include "platform/services/audio.h"
+#include "platform/data/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
 
 SF_DEFINE_COMPONENT(GameObjectVorl) {
     type.Field("_sprites", &GameObjectVorl::_sprites)

@@ -4,9 +4,9 @@
 // level sideways. Birds, pigs and blocks derive from it.
 #include <cstdint>
 #include <vector>
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/resources.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/data/resources.h"
 
 namespace sf {
 class Collider2D;

@@ -1,8 +1,8 @@
 #include "pieces/particle_system_vorl.h"
 #include <cmath>
 #include "game_world/constants_vorl.h"
-#include "platform/random.h"
-#include "platform/time.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
 
 SF_DEFINE_COMPONENT(ParticleSystemVorl) {
     type.Field("_minVel", &ParticleSystemVorl::_minVel);

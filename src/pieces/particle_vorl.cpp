@@ -1,8 +1,8 @@
 #include "pieces/particle_vorl.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/random.h"
-#include "platform/sprite_renderer.h"
-#include "platform/time.h"
+#include "platform/core/random.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/core/time.h"
 
 SF_DEFINE_COMPONENT(ParticleVorl) {
     type.Op("Kill", &ParticleVorl::Kill);

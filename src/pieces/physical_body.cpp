@@ -1,7 +1,7 @@
 #include "pieces/physical_body.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/time.h"
 
 SF_DEFINE_COMPONENT(PhysicalBody) {
     type.Field("mass", &PhysicalBody::mass);

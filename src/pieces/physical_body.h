@@ -1,7 +1,7 @@
 #pragma once
 // A minimal kinematic body moved in the frame loop: no collisions, optional gravity
 // applied as a force (so light bodies fall faster than free fall).
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class PhysicalBody : public sf::Component {
     SF_COMPONENT(PhysicalBody, sf::Component)

@@ -1,8 +1,8 @@
 #include "pieces/slingshot_vorl.h"
 #include "game_world/constants_vorl.h"
 #include "game_world/game_world_vorl.h"
-#include "platform/fields.h"
-#include "platform/line_renderer.h"
+#include "platform/data/fields.h"
+#include "platform/render/line_renderer.h"
 
 SF_DEFINE_COMPONENT(SlingshotVorl) {
     type.Field("_positionOffset", &SlingshotVorl::_positionOffset).Field("_width", &SlingshotVorl::_width);

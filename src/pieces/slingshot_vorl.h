@@ -3,9 +3,9 @@
 // (SLING) to the slingshot base (BIRD), drawn by the line drawer of its own object.
 // The slingshot template carries one of these per band, and also the pouch object
 // "slingshot_base" that the level controller looks up by name.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/sequence.h"
 
 namespace sf { class LineRenderer; }
 

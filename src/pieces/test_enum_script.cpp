@@ -2,9 +2,9 @@
 #include "game_world/game_world_vorl.h"
 #include "pieces/block_vorl.h"
 #include "pieces/particle_system_vorl.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/sprite_renderer.h"
+#include "platform/data/fields.h"
+#include "platform/physics/physics.h"
+#include "platform/render/sprite_renderer.h"
 
 SF_DEFINE_COMPONENT(TestEnumScript) {
     type.Field("_material", &TestEnumScript::_material).Field("_materials", &TestEnumScript::_materials);

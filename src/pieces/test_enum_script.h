@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include "game_world/constants_vorl.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 struct BlockKindRow {
     CHILD_MATERIALS kind;

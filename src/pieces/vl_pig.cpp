@@ -1,6 +1,6 @@
 #include "pieces/vl_pig.h"
 #include "game_world/game_world_vorl.h"
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 SF_DEFINE_COMPONENT(VLPig) {}
 

@@ -2,7 +2,7 @@
 // The level-failed screen: Restart, Level, Home; shares the interstitial countdown with
 // the level-complete screen.
 #include <cstdint>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class GameoverScript : public sf::Component {
     SF_COMPONENT(GameoverScript, sf::Component)

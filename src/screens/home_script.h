@@ -1,7 +1,7 @@
 #pragma once
 // The home screen (Play, sound switch, Share, reset) and its difficulty panel; and
 // RotateScript, which keeps a decoration turning on the game clock.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class NewLevelSelectParent;
 

@@ -1,7 +1,7 @@
 #include "screens/level_complete_script.h"
 #include "ads/ad_manager.h"
 #include "game_world/game_world_vorl.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_text.h"
 #include "screens/gameover_script.h"
 #include "screens/home_script.h"
 #include "screens/new_level_select_parent.h"

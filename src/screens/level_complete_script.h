@@ -4,8 +4,8 @@
 // screen.
 #include <cstdint>
 #include <vector>
-#include "platform/fields.h"
-#include "platform/resources.h"
+#include "platform/data/fields.h"
+#include "platform/data/resources.h"
 
 namespace sf { class Text; }
 

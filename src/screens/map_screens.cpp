@@ -1,7 +1,7 @@
 // The map screen, the level grids and the start of a chosen level.
 #include "audio/audio_manager.h"
 #include "game_world/level_manager.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_text.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
 #include "screens/new_parent_script.h"

@@ -3,8 +3,8 @@
 // score); owns the number of the chosen map. MapSelect sits on each card.
 #include <cstdint>
 #include <vector>
-#include "platform/fields.h"
-#include "platform/resources.h"
+#include "platform/data/fields.h"
+#include "platform/data/resources.h"
 
 namespace sf { class Text; }
 

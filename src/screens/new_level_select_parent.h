@@ -3,7 +3,7 @@
 // and, on each map root, NewLevelSelectScript: starts a level and applies the chosen
 // difficulty to the bird line-ups.
 #include <vector>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class NewLevelSelectParent : public sf::Component {
     SF_COMPONENT(NewLevelSelectParent, sf::Component)

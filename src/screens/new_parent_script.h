@@ -3,8 +3,8 @@
 // the number of the chosen level. LevelSelect sits on each tile.
 #include <cstdint>
 #include <vector>
-#include "platform/fields.h"
-#include "platform/resources.h"
+#include "platform/data/fields.h"
+#include "platform/data/resources.h"
 
 class NewParentScript : public sf::Component {
     SF_COMPONENT(NewParentScript, sf::Component)

@@ -1,6 +1,6 @@
 #pragma once
 // The pause screen: freezes the game clock; Resume, Restart, Level, Home, sound switch.
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class PauseScript : public sf::Component {
     SF_COMPONENT(PauseScript, sf::Component)

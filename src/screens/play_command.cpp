@@ -3,9 +3,9 @@
 // running level or a results screen it first goes home through the screen's Home
 // button. A test advert that comes up on the way is closed with its own button.
 #include <string>
-#include "platform/ads.h"
-#include "platform/runner.h"
-#include "platform/trace.h"
+#include "platform/services/ads.h"
+#include "platform/app/runner.h"
+#include "platform/core/trace.h"
 #include "screens/gameover_script.h"
 #include "screens/home_script.h"
 #include "screens/level_complete_script.h"

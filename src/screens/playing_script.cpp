@@ -3,8 +3,8 @@
 #include <string>
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "screens/pause_script.h"
 #include "screens/progress_keys.h"
 #include "screens/screen_common.h"

@@ -3,7 +3,7 @@
 // the darkening panel behind the outcome screens and rates a cleared level.
 // GameScript: a two-second timer that logs "GAME OVER".
 #include <cstdint>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class PlayingScript : public sf::Component {
     SF_COMPONENT(PlayingScript, sf::Component)

@@ -1,7 +1,7 @@
 #include "screens/progress_keys.h"
 #include <algorithm>
 #include <cctype>
-#include "platform/store.h"
+#include "platform/services/store.h"
 
 namespace ProgressKeys {
 

@@ -4,8 +4,8 @@
 // score text, the chosen map and level, the level teardown and the rebuild sequence.
 #include <string>
 #include <vector>
-#include "platform/fields.h"
-#include "platform/resources.h"
+#include "platform/data/fields.h"
+#include "platform/data/resources.h"
 
 class NewLevelSelectScript;
 

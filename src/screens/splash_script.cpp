@@ -1,7 +1,7 @@
 #include "screens/splash_script.h"
 #include <cstdio>
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "screens/screen_common.h"
 
 using namespace Screens;

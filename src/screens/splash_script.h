@@ -1,7 +1,7 @@
 #pragma once
 // The splash scene's title screen and the loading overlays of both scenes.
 #include <memory>
-#include "platform/fields.h"
+#include "platform/data/fields.h"
 
 class SpalshScript : public sf::Component {
     SF_COMPONENT(SpalshScript, sf::Component)

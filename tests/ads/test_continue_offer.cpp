@@ -6,9 +6,9 @@
 #include "ad_scene.h"
 #include "game_world/level_manager.h"
 #include "pieces/bird_vorl.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/physics.h"
+#include "platform/render/camera.h"
+#include "platform/services/input.h"
+#include "platform/physics/physics.h"
 
 using namespace ads_test;
 

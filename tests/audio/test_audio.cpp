@@ -3,9 +3,9 @@
 #include "audio/audio_controller_vorl.h"
 #include "audio/audio_manager.h"
 #include "audio/sound_manager.h"
-#include "platform/engine.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/data/resources.h"
+#include "platform/core/scene.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "game_world/object_pool_vorl.h"
 #include "game_world/vl_world_assets.h"
 #include "pieces/particle_vorl.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game_world/level_manager.h"
 #include "input_camera/gameplay_camera_vorl.h"
 #include "pieces/vl_pig.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

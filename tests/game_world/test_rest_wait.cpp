@@ -7,7 +7,7 @@
 #include <vector>
 #include "world_fixture.h"
 #include "pieces/vl_pig.h"
-#include "platform/trace.h"
+#include "platform/core/trace.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include "game_world/game_world_vorl.h"
 #include "pieces/bird_vorl.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/scene.h"
 #include "screens/new_level_script.h"
 #include "screens/new_parent_script.h"
 

@@ -7,8 +7,8 @@
 #include "input_camera/gameplay_camera_vorl.h"
 #include "input_camera/hud.h"
 #include "pieces/pieces_world.h"
-#include "platform/camera.h"
-#include "platform/input.h"
+#include "platform/render/camera.h"
+#include "platform/services/input.h"
 
 namespace play_test {
 

@@ -3,7 +3,7 @@
 #include "input_camera/canvas_scaler_script.h"
 #include "input_camera/vl_parallax_layer.h"
 #include "play_world.h"
-#include "platform/ui_canvas.h"
+#include "platform/ui/ui_canvas.h"
 
 using namespace play_test;
 

@@ -4,7 +4,7 @@
 #include "input_camera/area_script.h"
 #include "input_camera/score_hud.h"
 #include "play_world.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_text.h"
 #include "screens/level_complete_script.h"
 
 using namespace play_test;

@@ -6,9 +6,9 @@
 #include "input_camera/gameplay_camera_vorl.h"
 #include "input_camera/vl_parallax_layer.h"
 #include "pieces/bird_vorl.h"
-#include "platform/camera.h"
-#include "platform/time.h"
-#include "platform/ui_find.h"
+#include "platform/render/camera.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui_find.h"
 #include "screens/home_scene.h"
 
 namespace {

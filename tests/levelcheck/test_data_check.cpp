@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "data_check.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace {
 const std::string kDir = std::string(SLINGFALL_TEST_FIXTURES) + "/levelcheck/";

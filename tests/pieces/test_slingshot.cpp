@@ -2,7 +2,7 @@
 // passed, fixed end at the fork, the other end on the base.
 #include "pieces/slingshot_vorl.h"
 #include "pieces_world.h"
-#include "platform/line_renderer.h"
+#include "platform/render/line_renderer.h"
 
 using namespace pieces_test;
 

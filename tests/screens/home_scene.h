@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "game_world/game_world_vorl.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/trace.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/services/store.h"
+#include "platform/core/trace.h"
 #include "screens/home_script.h"
 #include "screens/level_complete_script.h"
 #include "screens/new_level_script.h"

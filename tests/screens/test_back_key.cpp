@@ -2,8 +2,8 @@
 // while paused; over the menus and the outcome screens it does nothing.
 #include <gtest/gtest.h>
 #include "home_scene.h"
-#include "platform/input.h"
-#include "platform/time.h"
+#include "platform/services/input.h"
+#include "platform/core/time.h"
 #include "pieces/vl_pig.h"
 #include "screens/pause_script.h"
 

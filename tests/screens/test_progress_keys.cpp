@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 #include <variant>
-#include "platform/store.h"
+#include "platform/services/store.h"
 #include "screens/playing_script.h"
 #include "screens/progress_keys.h"
 

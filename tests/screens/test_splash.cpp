@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/ui_tree.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/services/store.h"
+#include "platform/ui/ui_tree.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // One call per fuzz target, shared by the libFuzzer programs (tools/fuzz/fuzz_*.cpp)
-// and the test that replays saved inputs (tests/platform/test_fuzz_regressions.cpp).
+// and the test that replays saved inputs (tests/platform/data/test_fuzz_regressions.cpp).
 // Each feeds one input to the code under test and checks what it promises: a result,
 // or an error that says where the input is wrong. Anything else is a broken promise;
 // the fuzzer aborts on it so that the input is saved.
@@ -22,15 +22,15 @@
 #include <variant>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "platform/data_error.h"
-#include "platform/engine.h"
-#include "platform/loader.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/runner.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/data/data_error.h"
+#include "platform/core/engine.h"
+#include "platform/data/loader.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/data/resources.h"
+#include "platform/app/runner.h"
+#include "platform/core/scene.h"
+#include "platform/services/store.h"
 
 #ifndef SLINGFALL_ASSETS_DIR
 #error "SLINGFALL_ASSETS_DIR must name the assets folder"

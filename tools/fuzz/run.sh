@@ -5,7 +5,7 @@
 #   FUZZ_JOBS=N                      worker processes per target (default 1)
 # Builds with clang, ASan and UBSan in build-fuzz/, seeds each corpus from the repo,
 # and copies every input that broke a target into tools/fuzz/regressions/<target>/,
-# which the test suite replays (tests/platform/test_fuzz_regressions.cpp).
+# which the test suite replays (tests/platform/data/test_fuzz_regressions.cpp).
 # The build's other packages come from tools/setup.sh.
 set -euo pipefail
 DURATION=${1:-300}

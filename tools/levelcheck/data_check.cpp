@@ -7,11 +7,11 @@
 #include "pieces/block_vorl.h"
 #include "pieces/test_enum_script.h"
 #include "pieces/vl_pig.h"
-#include "platform/data_error.h"
-#include "platform/loader.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/data/data_error.h"
+#include "platform/data/loader.h"
+#include "platform/core/object.h"
+#include "platform/data/resources.h"
+#include "platform/core/scene.h"
 #include "screens/new_level_select_parent.h"
 
 namespace levelcheck {

@@ -2,7 +2,7 @@
 // Kills a process that is writing progress with SIGKILL at random moments, again and
 // again, and checks after each kill that progress.json holds the whole version that
 // was on disk before the interrupted write, or the whole version it was writing.
-// Shared by tools/storecrash (the long run) and tests/platform/test_store_crash.cpp.
+// Shared by tools/storecrash (the long run) and tests/platform/services/test_store_crash.cpp.
 //
 // The writer saves the way the game does: the store service collects a frame's
 // changes and writes them at the end of the frame. Each version v sets every key to
@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/services/store.h"
 
 namespace sf::storecrash {
 

@@ -2,7 +2,7 @@
 # The store's crash-safety run: 1,000 SIGKILLs of a process saving progress, each
 # followed by a check that progress.json is whole and either the old or the new state.
 #   tools/storecrash/run.sh [KILLS] [storecrash options: --seed S --keys K --dir DIR]
-# The test suite runs a short version of it (tests/platform/test_store_crash.cpp).
+# The test suite runs a short version of it (tests/platform/services/test_store_crash.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 KILLS=${1:-1000}

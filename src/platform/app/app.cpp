@@ -1,0 +1,417 @@
+#include "platform/app/app.h"
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <SDL.h>
+#include "platform/data/data_error.h"
+#include "platform/core/engine.h"
+#include "platform/services/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/data/resources.h"
+#include "platform/app/runner.h"
+#include "platform/core/trace.h"
+
+#ifndef SLINGFALL_ASSETS_DIR
+#define SLINGFALL_ASSETS_DIR "assets"
+#endif
+
+namespace sf {
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kMaxFrame = 0.1;
+
+struct ModuleEntry {
+    int order;
+    std::string name;
+    App::ModuleFactory factory;
+};
+
+std::vector<ModuleEntry>& Modules() {
+    static std::vector<ModuleEntry> modules;
+    return modules;
+}
+
+App* g_app = nullptr;
+
+bool ParseInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int64_t a = 0, b = 0;
+    if (!ParseInt(s.substr(0, x), a) || !ParseInt(s.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+// ---- command line ----
+
+std::string App::Usage() {
+    return "usage: slingfall [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--frames N]\n"
+           "                 [--trace FILE] [--size WxH] [--scene NAME] [--no-touch-emulation]\n"
+           "                 [--ads-delay SECONDS] [--ads-fail P] [--level MAP LEVEL] [--assets DIR]\n"
+           "                 [--draw-frames]\n";
+}
+
+std::optional<AppSettings> App::ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    AppSettings s;
+    size_t i = 0;
+    // The value after option args[i]; sets error when there is none.
+    auto value = [&](std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    auto bad = [&](const std::string& option, const std::string& v, const char* expected) {
+        error = option + " " + v + ": expected " + expected;
+        return std::nullopt;
+    };
+    bool drawFrames = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") {
+            s.headless = true;
+        } else if (a == "--draw-frames") {
+            drawFrames = true;
+        } else if (a == "--no-touch-emulation") {
+            s.touchEmulation = false;
+        } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--scene" || a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) return bad(a, "\"\"", "a non-empty value");
+            if (a == "--data-dir") s.dataDir = v;
+            else if (a == "--script") s.script = v;
+            else if (a == "--trace") s.trace = v;
+            else if (a == "--scene") s.scene = v;
+            else s.assetsDir = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseUnsigned(v, s.seed)) return bad(a, v, "a non-negative integer");
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            int64_t n = 0;
+            if (!ParseInt(v, n) || n < 0) return bad(a, v, "a non-negative integer");
+            s.frames = n;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSize(v, s.width, s.height)) return bad(a, v, "WIDTHxHEIGHT, e.g. 1280x720");
+        } else if (a == "--ads-delay") {
+            if (!value(v)) return std::nullopt;
+            double d = 0;
+            if (!ParseDouble(v, d) || d < 0) return bad(a, v, "seconds, 0 or more");
+            s.adsDelay = d;
+        } else if (a == "--ads-fail") {
+            if (!value(v)) return std::nullopt;
+            double p = 0;
+            if (!ParseDouble(v, p) || p < 0 || p > 1) return bad(a, v, "a probability from 0 to 1");
+            s.adsFail = p;
+        } else if (a == "--level") {
+            std::string m, l;
+            if (!value(m) || !value(l)) {
+                error = "--level needs MAP and LEVEL";
+                return std::nullopt;
+            }
+            int64_t map = 0, level = 0;
+            if (!ParseInt(m, map) || !ParseInt(l, level) || map < 0 || level < 0 || map > 1000000 || level > 1000000)
+                return bad(a, m + " " + l, "two non-negative integers");
+            s.level = AppSettings::Level{static_cast<int>(map), static_cast<int>(level)};
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    s.drawFrames = !s.headless || drawFrames;
+    return s;
+}
+
+// ---- modules ----
+
+void App::RegisterModule(int order, std::string name, ModuleFactory factory) {
+    Modules().push_back({order, std::move(name), std::move(factory)});
+}
+
+// ---- the application ----
+
+App::App(AppSettings settings) : _settings(std::move(settings)) {
+    if (g_app) throw std::logic_error("only one App at a time");
+    g_app = this;
+}
+
+App::~App() {
+    StopModules();
+    _engine.reset();
+    _input.reset();
+    if (_ownWindow && _window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    Trace::Close();
+    if (_sdlStarted) SDL_Quit();
+    g_app = nullptr;
+}
+
+App& App::Current() {
+    if (!g_app) throw std::logic_error("no App is running");
+    return *g_app;
+}
+
+bool App::HasCurrent() { return g_app != nullptr; }
+
+void App::SetWindow(SDL_Window* window) {
+    if (_ownWindow && _window && _window != window) SDL_DestroyWindow(_window);
+    _ownWindow = false;
+    _window = window;
+    if (_window && _input) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        _input->SetScreenSize(w, h);
+    }
+}
+
+void App::ToggleFullscreen() {
+    if (_fullscreenToggle) {
+        _fullscreenToggle();
+        return;
+    }
+    if (!_window) return;
+    bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void App::StopModules() {
+    if (!_engine) return;
+    // Scene objects go first, while the modules they draw or play through still exist.
+    _engine->ActiveScene().DestroyAllNow();
+    _engine->PersistentScene().DestroyAllNow();
+    for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) {
+        _engine->RemoveSubsystem(it->get());
+        it->reset();
+    }
+    _modules.clear();
+    if (_input) {
+        if (_eventListener) _input->RemoveEventListener(_eventListener);
+        _engine->RemoveSubsystem(_input.get());
+    }
+}
+
+int App::Start() {
+    // The whole script is read first, so that a line that does not parse fails at once.
+    if (!_settings.script.empty()) {
+        try {
+            _script = Runner::Load(_settings.script);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "slingfall: %s\n", e.what());
+            return kExitScriptFailed;
+        }
+    }
+    // Hints and drivers must be in place before SDL starts.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Emulated touches come from our own input code, not SDL's.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (_settings.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "slingfall: cannot start SDL: %s\n", SDL_GetError());
+        return kExitPlatform;
+    }
+    _sdlStarted = true;
+
+    Random::Seed(_settings.seed);
+    EngineConfig config;
+    config.headless = _settings.headless;
+    config.seed = _settings.seed;
+    config.assetsDir = _settings.assetsDir.empty() ? std::string(SLINGFALL_ASSETS_DIR) : _settings.assetsDir;
+    _engine = std::make_unique<Engine>(config);
+    // The first scene's file (the engine's Scenes/NAME.json) is read and parsed while
+    // the modules start; a broken one is reported where it is loaded, as ever.
+    std::string firstScene = _settings.scene;
+    if (firstScene.empty()) {
+        try {
+            firstScene = _engine->SceneNameForIndex(0);
+        } catch (const DataError&) {
+        }
+    }
+    if (!firstScene.empty()) Resources::PrefetchJson("Scenes/" + firstScene + ".json");
+
+    if (!_settings.trace.empty() && !Trace::Open(_settings.trace)) {
+        std::fprintf(stderr, "slingfall: cannot write the trace file '%s'\n", _settings.trace.c_str());
+        return kExitPlatform;
+    }
+
+    InputConfig ic;
+    ic.touchEmulation = _settings.touchEmulation;
+    ic.pollSdl = true;
+    ic.sdlInputEvents = !_settings.headless;
+    ic.screenWidth = _settings.width;
+    ic.screenHeight = _settings.height;
+    _input = std::make_unique<InputSystem>(ic);
+    _engine->AddSubsystem(_input.get());
+    _eventListener = _input->AddEventListener([this](const SDL_Event& e) {
+        if (e.type == SDL_QUIT) RequestQuit();
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+    });
+
+    std::vector<ModuleEntry> entries = Modules();
+    std::stable_sort(entries.begin(), entries.end(), [](const ModuleEntry& a, const ModuleEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.name < b.name;
+    });
+    try {
+        for (ModuleEntry& m : entries) {
+            std::unique_ptr<Subsystem> s = m.factory(*this);
+            if (!s) continue;
+            _engine->AddSubsystem(s.get());
+            _modules.push_back(std::move(s));
+        }
+    } catch (const DataError& e) {
+        Log::Error(e.what());
+        return kExitDataError;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot start: ") + e.what());
+        return kExitPlatform;
+    }
+
+    if (!_settings.headless && !_window) {
+        _window = SDL_CreateWindow("Slingfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
+                                   _settings.height, SDL_WINDOW_RESIZABLE);
+        if (!_window) {
+            std::fprintf(stderr, "slingfall: cannot open a window: %s\n", SDL_GetError());
+            return kExitPlatform;
+        }
+        _ownWindow = true;
+        SetWindow(_window);
+        _ownWindow = true;
+    }
+
+    try {
+        std::string first = _settings.scene.empty() ? _engine->SceneNameForIndex(0) : _settings.scene;
+        _engine->LoadSceneNow(first);
+    } catch (const DataError& e) {
+        Log::Error(e.what());
+        return kExitDataError;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot load the first scene: ") + e.what());
+        return kExitDataError;
+    }
+    _lastCounter = SDL_GetPerformanceCounter();
+    return kExitOk;
+}
+
+bool App::Frame(double seconds) {
+    double dt = seconds;
+    if (dt <= 0) {
+        if (_settings.headless) {
+            dt = kHeadlessFrame;
+        } else {
+            uint64_t now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+            _lastCounter = now;
+            dt = std::clamp(dt, 0.0, kMaxFrame);
+        }
+    }
+    try {
+        _engine->Frame(dt);
+    } catch (const DataError& e) {
+        // A scene switched to during the run is as broken as a first scene would be.
+        Log::Error(e.what());
+        _exitCode = kExitDataError;
+        _quit = true;
+    }
+    ++_framesRun;
+    if (_settings.frames && _framesRun >= *_settings.frames) return false;
+    return !_quit;
+}
+
+int App::RunLoop() {
+    if (_settings.frames && *_settings.frames <= 0) return _exitCode;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    while (true) {
+        uint64_t start = SDL_GetPerformanceCounter();
+        if (!Frame()) break;
+        // Without vsync (no renderer yet, or a driver that ignores it) keep to ~240 fps.
+        if (!_settings.headless) {
+            double took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+            if (took < 1.0 / 240.0) SDL_Delay(static_cast<uint32_t>((1.0 / 240.0 - took) * 1000.0) + 1);
+        }
+    }
+    return _exitCode;
+}
+
+int App::RunScript() {
+    if (_settings.frames && *_settings.frames <= 0) return _exitCode;
+    Runner::Config config;
+    config.input = _input.get();
+    config.frameSeconds = kHeadlessFrame;
+    // Scripts run on the virtual clock in both modes, so that `wait 1` is 60 frames.
+    config.frame = [this] { return Frame(kHeadlessFrame); };
+    RunResult r = Runner::Run(_script, config);
+    if (_exitCode != kExitOk) return _exitCode;
+    if (!r.ok) {
+        Log::Error(r.message);
+        return kExitScriptFailed;
+    }
+    return kExitOk;
+}
+
+int App::Run() { return _settings.script.empty() ? RunLoop() : RunScript(); }
+
+int App::Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        std::fputs(Usage().c_str(), stdout);
+        return kExitOk;
+    }
+    std::string error;
+    std::optional<AppSettings> settings = ParseCommandLine(args, error);
+    if (!settings) {
+        std::fprintf(stderr, "slingfall: %s\n%s", error.c_str(), Usage().c_str());
+        return kExitUsage;
+    }
+    App app(std::move(*settings));
+    int rc = app.Start();
+    if (rc != kExitOk) return rc;
+    return app.Run();
+}
+
+}  // namespace sf

@@ -1,0 +1,60 @@
+#include "platform/core/type_info.h"
+#include <map>
+#include "platform/core/component.h"
+
+namespace sf {
+
+std::unique_ptr<Component> TypeInfo::Create() const { return _create ? _create() : nullptr; }
+
+const FieldInfo* TypeInfo::FindField(const std::string& name) const {
+    for (const TypeInfo* t = this; t; t = t->_base)
+        for (auto& f : t->_fields)
+            if (f.name == name) return &f;
+    return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->_base) chain.push_back(t);
+    std::vector<const FieldInfo*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (auto& f : (*it)->_fields) out.push_back(&f);
+    return out;
+}
+
+const OpFn* TypeInfo::FindOp(const std::string& name) const {
+    for (const TypeInfo* t = this; t; t = t->_base) {
+        auto it = t->_ops.find(name);
+        if (it != t->_ops.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+namespace TypeRegistry {
+namespace {
+std::map<std::string, TypeInfo*>& Map() {
+    static std::map<std::string, TypeInfo*> m;
+    return m;
+}
+}  // namespace
+void Register(TypeInfo& info) { Map()[info.Name()] = &info; }
+const TypeInfo* Find(const std::string& name) {
+    auto it = Map().find(name);
+    return it == Map().end() ? nullptr : it->second;
+}
+std::vector<const TypeInfo*> All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : Map()) out.push_back(t);
+    return out;
+}
+}  // namespace TypeRegistry
+
+namespace detail {
+std::string ShortTypeName(const char* qualified) {
+    std::string s(qualified);
+    auto pos = s.rfind("::");
+    return pos == std::string::npos ? s : s.substr(pos + 2);
+}
+}  // namespace detail
+
+}  // namespace sf

@@ -1,0 +1,176 @@
+#pragma once
+// Run-time description of component classes: the name, the base class, a factory,
+// the data fields (name -> member, used for loading templates and scenes and for
+// copying objects) and the operations that can be called by name (delayed calls,
+// named requests, button clicks).
+//
+// Declare in the class:      SF_COMPONENT(MyScript, sf::Component)
+// Describe in one .cpp file: SF_DEFINE_COMPONENT(MyScript) {
+//                                type.Field("speed", &MyScript::speed);
+//                                type.Op("Jump", &MyScript::Jump);
+//                            }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+
+namespace sf {
+
+using Json = nlohmann::json;
+class Component;
+class Object;
+struct LoadContext;
+struct CopyContext;
+
+struct FieldInfo {
+    std::string name;
+    // Reads the field from JSON (throws DataError with the place on bad values).
+    std::function<void(Component&, const Json&, LoadContext&, const std::string& place)> load;
+    // Copies the field from src to dst, remapping references into the copied tree.
+    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+};
+
+// An operation callable by name. The argument is the JSON value given by the
+// caller (a button's argument in the scene data), null when there is none.
+using OpFn = std::function<void(Component&, const Json& arg)>;
+
+class TypeInfo {
+public:
+    TypeInfo(std::string name, const TypeInfo* base) : _name(std::move(name)), _base(base) {}
+    const std::string& Name() const { return _name; }
+    const TypeInfo* Base() const { return _base; }
+    bool IsA(const TypeInfo& other) const {
+        for (const TypeInfo* t = this; t; t = t->_base)
+            if (t == &other) return true;
+        return false;
+    }
+    bool CanCreate() const { return static_cast<bool>(_create); }
+    std::unique_ptr<Component> Create() const;
+    // Own fields after the base class's fields.
+    const FieldInfo* FindField(const std::string& name) const;
+    std::vector<const FieldInfo*> AllFields() const;
+    // Looks through the base classes too; nullptr when no class in the chain has it.
+    const OpFn* FindOp(const std::string& name) const;
+
+    std::function<std::unique_ptr<Component>()> _create;
+    std::vector<FieldInfo> _fields;
+    std::map<std::string, OpFn> _ops;
+
+private:
+    std::string _name;
+    const TypeInfo* _base;
+};
+
+// Every registered component class, by name (the name used in data files).
+namespace TypeRegistry {
+void Register(TypeInfo& info);
+const TypeInfo* Find(const std::string& name);
+std::vector<const TypeInfo*> All();
+}  // namespace TypeRegistry
+
+template <class M, class Enable = void>
+struct FieldTraits;  // specialised in platform/data/fields.h and by modules for their own types
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+
+    template <class M>
+    TypeBuilder& Field(const std::string& name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.load = [member](Component& c, const Json& j, LoadContext& ctx, const std::string& place) {
+            FieldTraits<M>::Load(static_cast<T&>(c).*member, j, ctx, place);
+        };
+        f.copy = [member](Component& dst, const Component& src, CopyContext& ctx) {
+            FieldTraits<M>::Copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member, ctx);
+        };
+        _info._fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Operations: any member function taking nothing or one int/float/bool/string;
+    // its result, if any, is dropped.
+    template <class R>
+    TypeBuilder& Op(const std::string& name, R (T::*fn)()) {
+        _info._ops[name] = [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& Op(const std::string& name, R (T::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        _info._ops[name] = [fn](Component& c, const Json& arg) {
+            (static_cast<T&>(c).*fn)(ArgFromJson<Arg>(arg));
+        };
+        return *this;
+    }
+
+private:
+    template <class Arg>
+    static Arg ArgFromJson(const Json& j) {
+        if constexpr (std::is_same_v<Arg, std::string>) {
+            if (j.is_string()) return j.get<std::string>();
+            if (j.is_null()) return std::string();
+            return j.dump();
+        } else if constexpr (std::is_same_v<Arg, bool>) {
+            return j.is_boolean() ? j.get<bool>() : (j.is_number() ? j.get<double>() != 0 : false);
+        } else if constexpr (std::is_arithmetic_v<Arg> || std::is_enum_v<Arg>) {
+            if (j.is_number()) return static_cast<Arg>(j.get<double>());
+            if (j.is_boolean()) return static_cast<Arg>(j.get<bool>() ? 1 : 0);
+            if (j.is_string()) {
+                try { return static_cast<Arg>(std::stod(j.get<std::string>())); } catch (...) {}
+            }
+            return Arg{};
+        } else {
+            static_assert(sizeof(Arg) == 0, "operation argument must be a number, bool or string");
+        }
+    }
+    TypeInfo& _info;
+};
+
+namespace detail {
+std::string ShortTypeName(const char* qualified);  // "DravikGames::AudioManager" -> "AudioManager"
+template <class T>
+struct Registrar {
+    Registrar() { TypeRegistry::Register(T::StaticType()); }
+};
+template <class T>
+std::unique_ptr<Component> CreateIfPossible() {
+    if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
+    else return std::make_unique<T>();
+}
+}  // namespace detail
+
+}  // namespace sf
+
+#define SF_COMPONENT(T, BaseT)                                  \
+public:                                                         \
+    using Super = BaseT;                                        \
+    static ::sf::TypeInfo& StaticType();                        \
+    const ::sf::TypeInfo& Type() const override { return StaticType(); } \
+private:
+
+#define SF_CONCAT_INNER(a, b) a##b
+#define SF_CONCAT(a, b) SF_CONCAT_INNER(a, b)
+
+#define SF_DEFINE_COMPONENT_IMPL(T, DESCRIBE, REG)                                             \
+    static void DESCRIBE(::sf::TypeBuilder<T>& type);                                          \
+    ::sf::TypeInfo& T::StaticType() {                                                          \
+        static ::sf::TypeInfo* info = [] {                                                     \
+            auto* i = new ::sf::TypeInfo(::sf::detail::ShortTypeName(#T), &T::Super::StaticType()); \
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)        \
+                i->_create = [] { return ::sf::detail::CreateIfPossible<T>(); };               \
+            ::sf::TypeBuilder<T> b(*i);                                                        \
+            DESCRIBE(b);                                                                       \
+            return i;                                                                          \
+        }();                                                                                   \
+        return *info;                                                                          \
+    }                                                                                          \
+    static ::sf::detail::Registrar<T> REG;                                                     \
+    static void DESCRIBE([[maybe_unused]] ::sf::TypeBuilder<T>& type)
+
+#define SF_DEFINE_COMPONENT(T) \
+    SF_DEFINE_COMPONENT_IMPL(T, SF_CONCAT(sf_describe_, __LINE__), SF_CONCAT(sf_registrar_, __LINE__))

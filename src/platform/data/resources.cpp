@@ -1,0 +1,667 @@
+#include "platform/data/resources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include "platform/data/loader.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+#ifndef SLINGFALL_ASSETS_DIR
+#define SLINGFALL_ASSETS_DIR "assets"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace sf {
+
+namespace {
+
+const char* const kPathPlace = "resource path";
+
+struct Store {
+    fs::path root = SLINGFALL_ASSETS_DIR;
+    // The root with its links followed, for the link check; worked out once per root.
+    bool haveRealRoot = false;
+    std::optional<fs::path> realRoot;  // nullopt: it cannot be worked out, so nothing is checked
+    std::map<std::string, fs::path> realFolders;  // existing folders under the root, links followed
+    std::map<std::string, Object*> templates;                  // by resource path
+    std::vector<std::string> loadingTemplates;                 // templates being built, outermost first
+    std::map<std::string, std::unique_ptr<Sprite>> sprites;    // by resource path + extension
+    std::map<std::string, std::unique_ptr<AudioClip>> clips;
+    std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials;
+    std::string prefetchPath;            // the JSON file being parsed ahead (PrefetchJson)
+    std::future<Json> prefetched;
+};
+
+Store& S() {
+    static Store store;
+    return store;
+}
+
+// Every part a plain name: nothing for Normalize to do (most paths, looked up often).
+bool IsNormal(const std::string& path) {
+    if (path.empty()) return false;
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const size_t len = end - start;
+        if (len == 0 || (len == 1 && path[start] == '.') || (len == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
+// "Prefabs//A/" -> "Prefabs/A": one cache key per resource.
+std::string Normalize(const std::string& path) {
+    if (IsNormal(path)) return path;
+    std::string s = fs::path(path).lexically_normal().generic_string();
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    if (s == ".") s.clear();
+    return s;
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
+// The file's bytes, or its first `limit` bytes.
+std::string ReadFile(const fs::path& file, const std::string& rel, size_t limit = std::string::npos) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) throw DataError(rel, "file", "cannot be read");
+    std::string data;
+    char buf[65536];
+    while (data.size() < limit) {
+        const size_t want = std::min(sizeof buf, limit - data.size());
+        const size_t got = std::fread(buf, 1, want, f);
+        data.append(buf, got);
+        if (got < want) break;
+    }
+    std::fclose(f);
+    return data;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// ---- SVG: the size of the root <svg> element, without rendering anything ----
+
+std::string Byte(size_t offset) { return "byte " + std::to_string(offset); }
+
+// A length attribute in pixels: "46", "46px", "12pt", "1in"...; -1 when not a length.
+double SvgLength(const std::string& text) {
+    std::string t = Trim(text);
+    size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(t, &used);
+    } catch (...) {
+        return -1;
+    }
+    std::string unit = Trim(t.substr(used));
+    static const std::map<std::string, double> kUnits = {
+        {"", 1}, {"px", 1}, {"pt", 96.0 / 72.0}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}};
+    auto it = kUnits.find(unit);
+    if (it == kUnits.end()) return -1;
+    return v * it->second;
+}
+
+void ReadSvgSize(const std::string& text, const std::string& rel, int& width, int& height) {
+    // Skip the prolog (declaration, comments, doctype) to the first element.
+    size_t pos = 0;
+    while (true) {
+        pos = text.find('<', pos);
+        if (pos == std::string::npos) throw DataError(rel, "byte 0", "not an SVG file: no <svg> element");
+        if (text.compare(pos, 4, "<!--") == 0) {
+            size_t end = text.find("-->", pos + 4);
+            if (end == std::string::npos) throw DataError(rel, Byte(pos), "unterminated comment");
+            pos = end + 3;
+        } else if (text.compare(pos, 2, "<?") == 0 || text.compare(pos, 2, "<!") == 0) {
+            size_t end = text.find('>', pos);
+            if (end == std::string::npos) throw DataError(rel, Byte(pos), "unterminated declaration");
+            pos = end + 1;
+        } else {
+            break;
+        }
+    }
+    const size_t tagStart = pos;
+    size_t nameEnd = text.find_first_of(" \t\r\n/>", pos + 1);
+    std::string tag = text.substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
+    if (tag != "svg" && !(tag.size() > 4 && tag.compare(tag.size() - 4, 4, ":svg") == 0))
+        throw DataError(rel, Byte(tagStart), "not an SVG file: the first element is <" + tag + ">");
+
+    std::map<std::string, std::pair<std::string, size_t>> attrs;
+    pos = nameEnd;
+    while (pos != std::string::npos && pos < text.size()) {
+        pos = text.find_first_not_of(" \t\r\n", pos);
+        if (pos == std::string::npos) break;
+        if (text[pos] == '>' || text[pos] == '/') break;
+        size_t eq = text.find_first_of("= \t\r\n>", pos);
+        if (eq == std::string::npos) break;
+        std::string name = text.substr(pos, eq - pos);
+        size_t at = pos;
+        pos = text.find_first_not_of(" \t\r\n", eq);
+        if (pos == std::string::npos || text[pos] != '=') continue;  // attribute without a value
+        pos = text.find_first_not_of(" \t\r\n", pos + 1);
+        if (pos == std::string::npos || (text[pos] != '"' && text[pos] != '\''))
+            throw DataError(rel, Byte(at), "attribute '" + name + "' has no quoted value");
+        char quote = text[pos];
+        size_t close = text.find(quote, pos + 1);
+        if (close == std::string::npos) throw DataError(rel, Byte(at), "unterminated attribute '" + name + "'");
+        attrs[name] = {text.substr(pos + 1, close - pos - 1), at};
+        pos = close + 1;
+    }
+    if (pos == std::string::npos || pos >= text.size())
+        throw DataError(rel, Byte(tagStart), "unterminated <svg> element");
+
+    auto toPixels = [&](double v, size_t at, const std::string& what) {
+        if (!(v > 0) || v > 1e6) throw DataError(rel, Byte(at), what + " must be a positive size");
+        return std::max(1, static_cast<int>(std::lround(v)));
+    };
+    if (auto vb = attrs.find("viewBox"); vb != attrs.end()) {
+        std::string list = vb->second.first;
+        std::replace(list.begin(), list.end(), ',', ' ');
+        std::istringstream in(list);
+        double v[4];
+        for (double& x : v)
+            if (!(in >> x)) throw DataError(rel, Byte(vb->second.second), "viewBox needs four numbers");
+        width = toPixels(v[2], vb->second.second, "the viewBox width");
+        height = toPixels(v[3], vb->second.second, "the viewBox height");
+        return;
+    }
+    auto w = attrs.find("width"), h = attrs.find("height");
+    if (w == attrs.end() || h == attrs.end())
+        throw DataError(rel, Byte(tagStart), "<svg> has neither a viewBox nor both width and height");
+    double wv = SvgLength(w->second.first), hv = SvgLength(h->second.first);
+    if (wv < 0) throw DataError(rel, Byte(w->second.second), "width '" + w->second.first + "' is not a length");
+    if (hv < 0) throw DataError(rel, Byte(h->second.second), "height '" + h->second.first + "' is not a length");
+    width = toPixels(wv, w->second.second, "the width");
+    height = toPixels(hv, h->second.second, "the height");
+}
+
+// ---- PNG: the size from the IHDR chunk ----
+
+uint32_t Be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void ReadPngSize(const std::string& data, const std::string& rel, int& width, int& height) {
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    if (data.size() < 8 || std::memcmp(p, kSig, 8) != 0) throw DataError(rel, "byte 0", "not a PNG file");
+    if (data.size() < 24 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        throw DataError(rel, "byte 8", "the first chunk is not IHDR");
+    uint32_t w = Be32(p + 16), h = Be32(p + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
+        throw DataError(rel, "byte 16", "bad image size " + std::to_string(w) + "x" + std::to_string(h));
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+}
+
+// ---- WAV: format and length from the RIFF chunks ----
+
+void ReadWavHeader(const fs::path& file, const std::string& rel, AudioClip& clip) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataError(rel, "file", "cannot be read");
+    in.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    in.seekg(0);
+    unsigned char head[12];
+    if (size < 12 || !in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        throw DataError(rel, "byte 0", "not a RIFF/WAVE file");
+
+    bool haveFmt = false;
+    uint16_t format = 0, blockAlign = 0;
+    uint32_t byteRate = 0;
+    uint64_t pos = 12;
+    while (pos + 8 <= size) {
+        unsigned char ch[8];
+        in.seekg(static_cast<std::streamoff>(pos));
+        if (!in.read(reinterpret_cast<char*>(ch), 8)) break;
+        const std::string id(reinterpret_cast<const char*>(ch), 4);
+        const uint64_t len = Le32(ch + 4);
+        const uint64_t body = pos + 8;
+        if (id == "fmt ") {
+            unsigned char f[16];
+            if (len < 16 || body + 16 > size || !in.read(reinterpret_cast<char*>(f), 16))
+                throw DataError(rel, Byte(pos), "fmt chunk too short");
+            format = Le16(f);
+            clip.channels = Le16(f + 2);
+            const uint32_t rate = Le32(f + 4);
+            byteRate = Le32(f + 8);
+            blockAlign = Le16(f + 12);
+            if (clip.channels == 0) throw DataError(rel, Byte(body + 2), "zero channels");
+            if (rate == 0 || rate > 1000000) throw DataError(rel, Byte(body + 4), "bad sample rate " + std::to_string(rate));
+            if (blockAlign == 0) throw DataError(rel, Byte(body + 12), "zero block size");
+            clip.sampleRate = static_cast<int>(rate);
+            haveFmt = true;
+        } else if (id == "data") {
+            if (!haveFmt) throw DataError(rel, Byte(pos), "data chunk before the fmt chunk");
+            // Streamed files leave the size open (0xffffffff): count what is there.
+            const uint64_t bytes = std::min<uint64_t>(len, size - body);
+            const bool pcm = format == 1 || format == 3 || format == 0xfffe;
+            if (pcm || byteRate == 0)
+                clip.length = static_cast<double>(bytes / blockAlign) / clip.sampleRate;
+            else
+                clip.length = static_cast<double>(bytes) / byteRate;
+            return;
+        }
+        pos = body + len + (len & 1);
+    }
+    throw DataError(rel, Byte(std::min(pos, size)), haveFmt ? "no data chunk" : "no fmt chunk");
+}
+
+// fs::weakly_canonical(file) for the resource path `full`, with its folder's part
+// worked out once per folder, so that only the file itself is asked whether it is a
+// link; what it was asked is left in `status`.
+std::optional<fs::path> RealPath(Store& s, const std::string& full, const fs::path& file,
+                                 std::optional<fs::file_status>& status) {
+    const size_t slash = full.rfind('/');
+    std::error_code linkEc;
+    if (slash != std::string::npos && IsNormal(full) && !fs::is_symlink(*(status = fs::symlink_status(file, linkEc)))) {
+        const std::string folder = full.substr(0, slash);
+        auto it = s.realFolders.find(folder);
+        if (it == s.realFolders.end()) {
+            std::error_code folderEc;
+            fs::path real = fs::canonical(s.root / folder, folderEc);
+            if (!folderEc) it = s.realFolders.emplace(folder, std::move(real)).first;
+        }
+        if (it != s.realFolders.end()) return it->second / full.substr(slash + 1);
+    }
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+// The checks of Resolve that need no file system: an absolute path or a '..' part.
+void CheckLetters(const std::string& full) {
+    if (!full.empty() && full[0] == '/')
+        throw DataError(full, kPathPlace, "absolute paths are refused: resource paths are relative to assets/");
+    for (size_t start = 0; start <= full.size();) {
+        const size_t end = std::min(full.find('/', start), full.size());
+        if (end - start == 2 && full.compare(start, 2, "..") == 0)
+            throw DataError(full, kPathPlace, "'..' is refused: resource paths stay inside assets/");
+        start = end + 1;
+    }
+}
+
+// Resources::Resolve for `full` (the path with its extension), and, given `isFile`,
+// whether a file is there (as Exists) from what the link check already asked.
+fs::path ResolveFile(const std::string& full, bool* isFile) {
+    Store& s = S();
+    if (full.empty()) {
+        if (isFile) *isFile = Exists(s.root);
+        return s.root;
+    }
+    CheckLetters(full);
+    const fs::path file = s.root / full;
+    // A link may still lead out of the folder.
+    if (!s.haveRealRoot) {
+        std::error_code ec;
+        fs::path real = fs::weakly_canonical(s.root, ec);
+        s.realRoot = ec ? std::nullopt : std::optional<fs::path>(std::move(real));
+        s.haveRealRoot = true;
+    }
+    std::optional<fs::file_status> status;
+    const std::optional<fs::path> real = s.realRoot ? RealPath(s, full, file, status) : std::nullopt;
+    if (real) {
+        const fs::path& base = *s.realRoot;
+        auto [b, r] = std::mismatch(base.begin(), base.end(), real->begin(), real->end());
+        if (b != base.end()) throw DataError(full, kPathPlace, "leaves the assets folder through a link");
+    }
+    if (isFile) *isFile = status && !fs::is_symlink(*status) ? fs::is_regular_file(*status) : Exists(file);
+    return file;
+}
+
+// A JSON file parsed; malformed JSON gives a DataError with the byte offset. Touches
+// nothing shared, so it runs on any thread.
+Json ParseFile(const fs::path& file, const std::string& rel) {
+    const std::string text = ReadFile(file, rel);
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string msg = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (size_t close = msg.find("] "); msg.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            msg = msg.substr(close + 2);
+        // The parser counts from 1; places count bytes from 0, like every other file kind.
+        throw DataError(rel, Byte(e.byte > 0 ? e.byte - 1 : 0), msg);
+    }
+}
+
+std::string Join(const std::vector<std::string>& parts, size_t from, const std::string& last) {
+    std::string s;
+    for (size_t i = from; i < parts.size(); ++i) s += parts[i] + " -> ";
+    return s + last;
+}
+
+std::string ExtensionOf(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+const Sprite* LoadSpriteFile(const std::string& path, const std::string& ext, const fs::path& file) {
+    Store& s = S();
+    const std::string key = path + ext;
+    if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second.get();
+    auto sprite = std::make_unique<Sprite>();
+    sprite->path = path;
+    sprite->file = file;
+    sprite->vector = ext == ".svg";
+    if (sprite->vector) {
+        // The size is in the root element, near the start. Cut after its last '>', the
+        // start of the file reads as the whole file would, or fails; then (and for the
+        // place of an error) the whole file is read.
+        constexpr size_t kHead = 4096;
+        const std::string head = ReadFile(file, key, kHead);
+        bool done = false;
+        if (const size_t end = head.rfind('>'); head.size() == kHead && end != std::string::npos) {
+            try {
+                ReadSvgSize(head.substr(0, end + 1), key, sprite->width, sprite->height);
+                done = true;
+            } catch (const DataError&) {
+            }
+        }
+        if (!done) ReadSvgSize(head.size() < kHead ? head : ReadFile(file, key), key, sprite->width, sprite->height);
+    } else {
+        ReadPngSize(ReadFile(file, key, 24), key, sprite->width, sprite->height);
+    }
+
+    const std::string sidecar = key + ".json";
+    bool hasSidecar = false;
+    ResolveFile(sidecar, &hasSidecar);
+    if (hasSidecar) {
+        Json j = Resources::ReadJson(sidecar);
+        LoadContext ctx;
+        ctx.file = sidecar;
+        if (!j.is_object()) ctx.Fail("/", "expected an object, found " + detail::JsonTypeName(j));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string at = "/" + it.key();
+            if (it.key() == "ppu") {
+                sprite->ppu = detail::ReadFloat(it.value(), ctx, at);
+                if (!(sprite->ppu > 0)) ctx.Fail(at, "pixels per unit must be positive");
+            } else if (it.key() == "pivot") {
+                FieldTraits<Vec2>::Load(sprite->pivot, it.value(), ctx, at);
+            } else {
+                ctx.Fail(at, "unknown key '" + it.key() + "' (a sprite takes ppu and pivot)");
+            }
+        }
+    }
+    return (s.sprites[key] = std::move(sprite)).get();
+}
+
+const AudioClip* LoadClipFile(const std::string& path, const fs::path& file) {
+    Store& s = S();
+    if (auto it = s.clips.find(path); it != s.clips.end()) return it->second.get();
+    auto clip = std::make_unique<AudioClip>();
+    clip->path = path;
+    clip->file = file;
+    ReadWavHeader(file, path + ".wav", *clip);
+    return (s.clips[path] = std::move(clip)).get();
+}
+
+const PhysicsMaterial* MaterialFromJson(const std::string& path, const Json& j) {
+    LoadContext ctx;
+    ctx.file = path + ".json";
+    if (!j.is_object()) ctx.Fail("/", "expected an object, found " + detail::JsonTypeName(j));
+    if (!j.contains("physicsMaterial"))
+        ctx.Fail("/", j.contains("object") ? "a template, not a physics material" : "no \"physicsMaterial\"");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "physicsMaterial") ctx.Fail("/" + it.key(), "unknown key '" + it.key() + "'");
+    const Json& m = j["physicsMaterial"];
+    if (!m.is_object()) ctx.Fail("/physicsMaterial", "expected an object, found " + detail::JsonTypeName(m));
+    auto mat = std::make_unique<PhysicsMaterial>();
+    mat->path = path;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const std::string at = "/physicsMaterial/" + it.key();
+        if (it.key() == "friction") {
+            mat->friction = detail::ReadFloat(it.value(), ctx, at);
+            if (mat->friction < 0) ctx.Fail(at, "friction must not be negative");
+        } else if (it.key() == "bounciness") {
+            mat->bounciness = detail::ReadFloat(it.value(), ctx, at);
+            if (mat->bounciness < 0 || mat->bounciness > 1) ctx.Fail(at, "bounciness must be within 0..1");
+        } else {
+            ctx.Fail(at, "unknown field '" + it.key() + "' (a material takes friction and bounciness)");
+        }
+    }
+    return (S().materials[path] = std::move(mat)).get();
+}
+
+}  // namespace
+
+namespace detail {
+
+void ResourceFieldError(const LoadContext& ctx, const std::string& place, const std::string& path,
+                        const DataError& inner) {
+    if (inner.Place() == kPathPlace) ctx.Fail(place, "resource '" + path + "': " + inner.Message());
+    ctx.Fail(place, "in '" + path + "': " + inner.what());
+}
+
+}  // namespace detail
+
+namespace Resources {
+
+void SetRoot(const fs::path& assetsDir) {
+    if (assetsDir == S().root) return;
+    Clear();
+    S().root = assetsDir;
+}
+
+const fs::path& Root() { return S().root; }
+
+fs::path Resolve(const std::string& path, const std::string& extension) {
+    return ResolveFile(path + extension, nullptr);
+}
+
+Json ReadJson(const std::string& pathWithExtension) {
+    Store& s = S();
+    if (s.prefetched.valid() && s.prefetchPath == pathWithExtension) {
+        std::future<Json> done = std::move(s.prefetched);
+        s.prefetchPath.clear();
+        return done.get();
+    }
+    bool exists = false;
+    const fs::path file = ResolveFile(pathWithExtension, &exists);
+    if (!exists) throw DataError(pathWithExtension, "file", "not found");
+    return ParseFile(file, pathWithExtension);
+}
+
+void PrefetchJson(const std::string& pathWithExtension) {
+    Store& s = S();
+    bool exists = false;
+    fs::path file;
+    try {
+        file = ResolveFile(pathWithExtension, &exists);
+    } catch (const DataError&) {
+        return;  // ReadJson reports it
+    }
+    if (!exists) return;
+    s.prefetched = std::async(std::launch::async, ParseFile, file, pathWithExtension);
+    s.prefetchPath = pathWithExtension;
+}
+
+Scene& TemplateScene() {
+    // Never destroyed: templates may be referred to until the process ends.
+    static Scene* scene = new Scene("Templates", false);
+    return *scene;
+}
+
+namespace {
+// LoadTemplate, given the file's JSON when it has been read already.
+Object* LoadTemplateFrom(const std::string& path, const Json* parsed) {
+    Store& s = S();
+    CheckLetters(path + ".json");
+    const std::string key = Normalize(path);
+    if (auto it = s.templates.find(key); it != s.templates.end()) return it->second;
+    bool exists = false;
+    ResolveFile(path + ".json", &exists);
+    if (!exists) return nullptr;
+    auto& stack = s.loadingTemplates;
+    if (auto at = std::find(stack.begin(), stack.end(), key); at != stack.end())
+        throw DataError(key + ".json", "/object", "template cycle: " + Join(stack, at - stack.begin(), key));
+    stack.push_back(key);
+    Object* root = nullptr;
+    try {
+        root = &Loader::LoadTemplateFile(key + ".json", parsed);
+    } catch (...) {
+        stack.pop_back();
+        throw;
+    }
+    stack.pop_back();
+    s.templates[key] = root;
+    return root;
+}
+}  // namespace
+
+// Loaded resources are looked up before the file system is asked anything: a path
+// with the same letters resolved to the same file when it was loaded.
+Object* LoadTemplate(const std::string& path) { return LoadTemplateFrom(path, nullptr); }
+
+Object* TemplateForField(const std::string& path, const LoadContext& ctx, const std::string& place) {
+    try {
+        CheckLetters(path + ".json");
+    } catch (const DataError& e) {
+        detail::ResourceFieldError(ctx, place, path, e);
+    }
+    const std::string key = Normalize(path);
+    auto& stack = S().loadingTemplates;
+    if (auto at = std::find(stack.begin(), stack.end(), key); at != stack.end())
+        ctx.Fail(place, "template cycle: " + Join(stack, at - stack.begin(), key));
+    Object* t = nullptr;
+    try {
+        t = LoadTemplate(path);
+    } catch (const DataError& e) {
+        detail::ResourceFieldError(ctx, place, path, e);
+    }
+    if (!t) ctx.Fail(place, "no template '" + path + "'");
+    return t;
+}
+
+const Sprite* LoadSprite(const std::string& path) {
+    const std::string key = Normalize(path);
+    for (const char* ext : {".svg", ".png"}) {
+        CheckLetters(path + ext);
+        if (auto it = S().sprites.find(key + ext); it != S().sprites.end()) return it->second.get();
+        bool exists = false;
+        const fs::path file = ResolveFile(path + ext, &exists);
+        if (exists) return LoadSpriteFile(key, ext, file);
+    }
+    return nullptr;
+}
+
+const AudioClip* LoadClip(const std::string& path) {
+    CheckLetters(path + ".wav");
+    const std::string key = Normalize(path);
+    if (auto it = S().clips.find(key); it != S().clips.end()) return it->second.get();
+    bool exists = false;
+    const fs::path file = ResolveFile(path + ".wav", &exists);
+    return exists ? LoadClipFile(key, file) : nullptr;
+}
+
+const PhysicsMaterial* LoadMaterial(const std::string& path) {
+    CheckLetters(path + ".json");
+    const std::string key = Normalize(path);
+    if (auto it = S().materials.find(key); it != S().materials.end()) return it->second.get();
+    bool exists = false;
+    ResolveFile(path + ".json", &exists);
+    if (!exists) return nullptr;
+    return MaterialFromJson(key, ReadJson(key + ".json"));
+}
+
+std::vector<Asset> LoadAll(const std::string& folder) {
+    const fs::path dir = Resolve(folder);
+    const std::string base = Normalize(folder);
+    std::vector<Asset> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::error_code fec;
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || !entry.is_regular_file(fec)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+
+    for (const std::string& name : names) {
+        const std::string ext = ExtensionOf(name);
+        const std::string stem = name.substr(0, name.size() - ext.size());
+        const std::string path = base.empty() ? stem : base + "/" + stem;
+        Asset a;
+        a.name = stem;
+        a.path = path;
+        if (ext == ".svg" || ext == ".png") {
+            a.kind = AssetKind::Sprite;
+            a.sprite = LoadSpriteFile(path, ext, Resolve(path, ext));
+        } else if (ext == ".wav") {
+            a.kind = AssetKind::AudioClip;
+            a.clip = LoadClipFile(path, Resolve(path, ext));
+        } else if (ext == ".json") {
+            const std::string inner = ExtensionOf(stem);
+            if (inner == ".svg" || inner == ".png") continue;  // a sprite's settings
+            if (auto it = S().templates.find(path); it != S().templates.end()) {
+                a.kind = AssetKind::Template;
+                a.object = it->second;
+            } else if (auto m = S().materials.find(path); m != S().materials.end()) {
+                a.kind = AssetKind::PhysicsMaterial;
+                a.material = m->second.get();
+            } else {
+                const Json j = ReadJson(path + ".json");
+                if (j.is_object() && j.contains("object")) {
+                    a.kind = AssetKind::Template;
+                    a.object = LoadTemplateFrom(path, &j);
+                } else if (j.is_object() && j.contains("physicsMaterial")) {
+                    a.kind = AssetKind::PhysicsMaterial;
+                    a.material = MaterialFromJson(path, j);
+                } else if (j.is_object() && j.contains("scene")) {
+                    continue;  // scenes load by name, not as assets
+                } else {
+                    throw DataError(path + ".json", "/", "not an asset: expected \"object\" or \"physicsMaterial\"");
+                }
+            }
+            if (a.kind == AssetKind::Template) a.name = a.object->Name();
+        } else {
+            continue;  // not a resource kind (notes, sources of generated files)
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+void Clear() {
+    Store& s = S();
+    s.prefetched = {};  // waits for it
+    s.prefetchPath.clear();
+    s.haveRealRoot = false;
+    s.realRoot.reset();
+    s.realFolders.clear();
+    TemplateScene().DestroyAllNow();
+    s.templates.clear();
+    s.loadingTemplates.clear();
+    s.sprites.clear();
+    s.clips.clear();
+    s.materials.clear();
+}
+
+}  // namespace Resources
+
+}  // namespace sf

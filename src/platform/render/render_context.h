@@ -1,0 +1,76 @@
+#pragma once
+// What a drawer gets: the SDL renderer of the frame being drawn, the sprite textures,
+// and drawing calls in two spaces:
+//   screen units  x right, y UP from the bottom-left (the pointer's and the camera's
+//                 screen space; the UI lays out in it)
+//   output pixels x right, y DOWN from the top-left of the drawable (what SDL draws;
+//                 more pixels than screen units on HiDPI displays)
+// Colours multiply the image (white leaves it as it is); alpha 0 draws nothing.
+#include <SDL.h>
+#include <cstdint>
+#include "platform/core/math.h"
+#include "platform/render/texture_cache.h"
+
+namespace sf {
+
+struct Sprite;
+
+class RenderContext {
+public:
+    RenderContext(SDL_Renderer* renderer, TextureCache& textures, Vec2 screenSize, Vec2 pixelSize);
+
+    SDL_Renderer* Sdl() const { return _renderer; }
+    TextureCache& Textures() const { return _textures; }
+    Vec2 ScreenSize() const { return _screen; }
+    Vec2 PixelSize() const { return _pixels; }
+    // Output pixels per screen unit, per axis (1 except on HiDPI displays).
+    Vec2 PixelsPerUnit() const { return _ppu; }
+
+    // ---- screen units ----
+    SDL_FPoint ToPixels(Vec2 screen) const;
+    SDL_FRect ToPixels(Rect screen) const;
+    void FillRect(Rect screen, Color color);
+    // Corners in order around the quad.
+    void FillQuad(const Vec2 (&corners)[4], Color color);
+    // A straight band from a to b, widthA wide at a and widthB at b.
+    void DrawLine(Vec2 a, Vec2 b, float widthA, float widthB, Color color);
+    // The whole sprite stretched over `screen`.
+    void DrawSprite(const Sprite& sprite, Rect screen, Color color = Color::White(), bool flipX = false,
+                    bool flipY = false);
+    // Part of the sprite stretched over `screen`; `source` is in the sprite's own pixels
+    // (its width x height), from the top-left corner of the image.
+    void DrawSpriteRegion(const Sprite& sprite, SDL_Rect source, Rect screen, Color color = Color::White());
+    // Any texture (text, for one); `source` in texture pixels, nullptr for all of it.
+    void DrawTexture(SDL_Texture* texture, Rect screen, Color color = Color::White(), const SDL_Rect* source = nullptr);
+    // The sprite's texture for drawing about `pixels` large (output pixels).
+    SpriteTexture TextureFor(const Sprite& sprite, Vec2 pixels);
+    // Limits drawing to a rectangle until ClearClip.
+    void SetClip(Rect screen);
+    void ClearClip();
+
+    // ---- output pixels ----
+    // World to output pixels for the camera being drawn.
+    const Affine2& WorldToPixels() const { return _worldToPixels; }
+    void SetWorldToPixels(const Affine2& m) { _worldToPixels = m; }
+    // The sprite's image mapped by `imageToPixels`, which takes the image's own pixels
+    // (x right, y down from its top-left corner, width x height of the sprite).
+    void DrawSpriteMapped(const Sprite& sprite, const Affine2& imageToPixels, Color color);
+    void FillQuadPixels(const SDL_FPoint (&corners)[4], Color color);
+
+    // Draw calls issued through this context (sprites, quads, textures).
+    int64_t DrawCalls() const { return _drawCalls; }
+    static SDL_Color ToSdl(Color c);
+
+private:
+    // `region`: part of the sprite in its own pixels (nullptr: all); imageToPixels maps
+    // the region's pixels.
+    void DrawImage(const Sprite& sprite, const SDL_Rect* region, const Affine2& imageToPixels, Color color);
+
+    SDL_Renderer* _renderer;
+    TextureCache& _textures;
+    Vec2 _screen, _pixels, _ppu;
+    Affine2 _worldToPixels;
+    int64_t _drawCalls = 0;
+};
+
+}  // namespace sf

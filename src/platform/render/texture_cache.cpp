@@ -1,0 +1,425 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include "platform/core/log.h"
+#include "platform/data/resources.h"
+
+namespace sf {
+
+namespace {
+
+bool Near(int a, int b) { return std::abs(a - b) <= 1; }
+std::string FileName(const Sprite& s) { return s.path + (s.vector ? ".svg" : ".png"); }
+
+// The decoded image, or nullptr with `error` set (empty when SDL gave no reason).
+// SDL_image's SVG loader keeps no shared state, so an SVG decodes on any thread.
+SDL_Surface* Decode(const std::string& file, bool vector, int width, int height, std::string& error) {
+    SDL_ClearError();
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        surface = vector ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
+    if (!surface || surface->w <= 0 || surface->h <= 0) error = SDL_GetError();
+    return surface;
+}
+
+}  // namespace
+
+struct TextureCache::Job {
+    uint64_t id = 0;
+    bool world = false;  // asked for by the world, not by an overlay
+    const Sprite* sprite = nullptr;
+    std::string file, name;
+    int width = 0, height = 0;
+    SDL_Surface* surface = nullptr;  // the result
+    std::string error;
+};
+
+// Threads that rasterise SVGs; the thread waiting for results works on the queue too.
+// Overlays' images go first, and the world's wait until none is queued or being made:
+// a picture the overlays cover waits only for those. They are SDL's threads, so that
+// SDL frees what it keeps per thread (its error message) when they end.
+class TextureCache::Workers {
+public:
+    Workers() {
+        const int n = std::clamp(SDL_GetCPUCount() - 1, 1, 7);
+        for (int i = 0; i < n; ++i) {
+            SDL_Thread* t = SDL_CreateThread(
+                [](void* self) {
+                    static_cast<Workers*>(self)->Loop();
+                    return 0;
+                },
+                "images", this);
+            if (t) _threads.push_back(t);
+        }
+    }
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        for (SDL_Thread* t : _threads) SDL_WaitThread(t, nullptr);
+        for (auto& job : _done)
+            if (job->surface) SDL_FreeSurface(job->surface);
+    }
+    void Push(std::unique_ptr<Job> job) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            (job->world ? _world : _overlays).push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+    // A finished job, or nullptr.
+    std::unique_ptr<Job> TryNext() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _done.empty() ? nullptr : Pop(_done);
+    }
+    // A finished job; while there is none, the caller runs a queued one itself (one of
+    // the world's only with `helpWorld`).
+    std::unique_ptr<Job> Next(bool helpWorld) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (true) {
+            if (!_done.empty()) return Pop(_done);
+            if (std::unique_ptr<Job> job = Take(helpWorld)) {
+                Run(std::move(job), lock);
+                return Pop(_done);
+            }
+            _finished.wait(lock);
+        }
+    }
+
+private:
+    static std::unique_ptr<Job> Pop(std::deque<std::unique_ptr<Job>>& list) {
+        std::unique_ptr<Job> job = std::move(list.front());
+        list.pop_front();
+        return job;
+    }
+    // The job to start now, if any; under the lock.
+    std::unique_ptr<Job> Take(bool world) {
+        if (!_overlays.empty()) {
+            ++_overlaysRunning;
+            return Pop(_overlays);
+        }
+        if (world && !_world.empty() && _overlaysRunning == 0) return Pop(_world);
+        return nullptr;
+    }
+    // Makes the job's image without the lock and puts it with the finished ones.
+    void Run(std::unique_ptr<Job> job, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        job->surface = Decode(job->file, true, job->width, job->height, job->error);
+        lock.lock();
+        if (!job->world && --_overlaysRunning == 0) _wake.notify_all();
+        _done.push_back(std::move(job));
+        _finished.notify_all();
+    }
+    void Loop() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (!_stop) {
+            if (std::unique_ptr<Job> job = Take(true)) Run(std::move(job), lock);
+            else _wake.wait(lock);
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _finished;
+    std::deque<std::unique_ptr<Job>> _overlays, _world, _done;
+    int _overlaysRunning = 0;
+    std::vector<SDL_Thread*> _threads;
+    bool _stop = false;
+};
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
+#ifdef __GLIBC__
+    // glibc gives each thread that allocates a heap of its own and keeps the free end of
+    // each, up to twice the biggest image: the threads to come (these workers, the
+    // sound's) use the main thread's heap instead, which malloc_trim gives back whole.
+    // Set before they first allocate.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    SDL_RendererInfo info{};
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
+        if (info.max_texture_width > 0) _maxW = std::min(_maxW, info.max_texture_width);
+        if (info.max_texture_height > 0) _maxH = std::min(_maxH, info.max_texture_height);
+        // The software renderer rotates far faster with nearest sampling.
+        _linear = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
+}
+
+TextureCache::~TextureCache() {
+    _held.clear();
+    _workers.reset();
+    Clear();
+}
+
+void TextureCache::Clear() {
+    for (auto& [sprite, e] : _entries) Release(e);
+    _entries.clear();
+    _bytes = 0;
+}
+
+void TextureCache::Release(Entry& e) {
+    for (Texture& t : e.textures) {
+        if (t.job) continue;  // counted once it is made
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        _bytes -= static_cast<size_t>(t.width) * t.height * 4;
+    }
+    e.textures.clear();
+    e.pending.clear();
+}
+
+size_t TextureCache::TextureCount() const {
+    size_t n = 0;
+    for (auto& [sprite, e] : _entries) n += e.textures.size();
+    return n;
+}
+
+void TextureCache::BeginFrame(int64_t frame) { _frame = frame; }
+
+void TextureCache::EndFrame() {
+    if (_bytes <= budgetBytes) return;
+    struct Victim { int64_t lastUsed; Entry* entry; SDL_Texture* texture; };
+    std::vector<Victim> victims;
+    for (auto& [sprite, e] : _entries)
+        for (Texture& t : e.textures)
+            if (t.lastUsed < _frame && !t.job) victims.push_back({t.lastUsed, &e, t.texture});
+    std::sort(victims.begin(), victims.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+    for (const Victim& v : victims) {
+        if (_bytes <= budgetBytes / 4 * 3) break;
+        auto& list = v.entry->textures;
+        auto it = std::find_if(list.begin(), list.end(), [&](const Texture& t) { return t.texture == v.texture; });
+        if (it == list.end()) continue;
+        _bytes -= static_cast<size_t>(it->width) * it->height * 4;
+        SDL_DestroyTexture(it->texture);
+        list.erase(it);
+    }
+}
+
+void TextureCache::BucketSize(int sourceWidth, int sourceHeight, int width, int height, int& outW, int& outH) {
+    const double sw = std::max(1, sourceWidth), sh = std::max(1, sourceHeight);
+    const double k = std::max(width / sw, height / sh);
+    const double steps = std::ceil(std::log2(std::max(k, 1e-6)) * 4 - 1e-9);
+    const double kb = std::exp2(steps / 4);
+    outW = std::max(1, static_cast<int>(std::lround(sw * kb)));
+    outH = std::max(1, static_cast<int>(std::lround(sh * kb)));
+}
+
+TextureCache::Entry& TextureCache::EntryFor(const Sprite& sprite) {
+    Entry& e = _entries[&sprite];
+    if (e.file.native() != sprite.file.native()) {
+        Release(e);
+        e.broken = false;
+        e.file = sprite.file;
+    }
+    return e;
+}
+
+TextureCache::Texture* TextureCache::Find(Entry& e, int width, int height) {
+    for (Texture& t : e.textures)
+        if (Near(t.width, width) && Near(t.height, height)) return &t;
+    return nullptr;
+}
+
+TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int width, int height) {
+    if (width > _maxW || height > _maxH) {
+        const double f = std::min(double(_maxW) / width, double(_maxH) / height);
+        width = std::max(1, static_cast<int>(width * f));
+        height = std::max(1, static_cast<int>(height * f));
+    }
+    ++_rasterisations;
+    Texture t;
+    t.lastUsed = _frame;
+    if (_background && sprite.vector && (_passJobs > 0 || int64_t(width) * height >= kBackgroundPixels)) {
+        if (!_workers) _workers = std::make_unique<Workers>();
+        auto job = std::make_unique<Job>();
+        job->id = t.job = _nextJob++;
+        job->sprite = &sprite;
+        job->file = sprite.file.string();
+        job->name = FileName(sprite);
+        job->width = t.width = width;
+        job->height = t.height = height;
+        job->world = !_overlays;
+        if (job->world) _held.push_back(std::move(job));
+        else _workers->Push(std::move(job));
+        _outstanding.push_back(t.job);
+        ++_passJobs;
+        ++_backgroundRasterisations;
+        e.textures.push_back(t);
+        return &e.textures.back();
+    }
+    std::string error;
+    SDL_Surface* surface = Decode(sprite.file.string(), sprite.vector, width, height, error);
+    if (!Adopt(t, FileName(sprite), surface, error)) {
+        Release(e);
+        e.broken = true;
+        return nullptr;
+    }
+    e.textures.push_back(t);
+    return &e.textures.back();
+}
+
+bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error) {
+    SDL_Texture* texture = nullptr;
+    std::string why = error;
+    if (surface && surface->w > 0 && surface->h > 0) {
+        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        if (!texture) why = SDL_GetError();
+    }
+    if (!texture) {
+        Log::Error(name + ": cannot be drawn: " + (why.empty() ? "no image" : why));
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, _linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    t.texture = texture;
+    t.width = surface->w;
+    t.height = surface->h;
+    t.job = 0;
+    SDL_FreeSurface(surface);
+    _bytes += static_cast<size_t>(t.width) * t.height * 4;
+    return true;
+}
+
+void TextureCache::BeginBackground() {
+    while (_workers) {
+        std::unique_ptr<Job> job = _workers->TryNext();
+        if (!job) break;
+        Complete(std::move(job));
+    }
+    _background = true;
+    _overlays = false;
+    _passJobs = 0;
+    _lacked.clear();
+    _lackedOverlays.clear();
+    _lackedWorld = false;
+}
+
+void TextureCache::BeginOverlays() { _overlays = true; }
+
+void TextureCache::EndBackground() { _background = _overlays = false; }
+
+void TextureCache::StartWorld() {
+    for (auto& job : _held) _workers->Push(std::move(job));
+    _held.clear();
+}
+
+bool TextureCache::Outstanding(uint64_t job) const {
+    return std::find(_outstanding.begin(), _outstanding.end(), job) != _outstanding.end();
+}
+
+TextureCache::Texture* TextureCache::Complete(std::unique_ptr<Job> job) {
+    std::erase(_outstanding, job->id);
+    auto it = _entries.find(job->sprite);
+    Texture* slot = nullptr;
+    if (it != _entries.end())
+        for (Texture& t : it->second.textures)
+            if (t.job == job->id) slot = &t;
+    if (!slot) {  // let go of meanwhile (Clear, a reloaded sprite, a broken size)
+        if (job->surface) SDL_FreeSurface(job->surface);
+        return nullptr;
+    }
+    const bool big = job->surface && int64_t(job->surface->w) * job->surface->h >= kBackgroundPixels * 4;
+    const bool made = Adopt(*slot, job->name, job->surface, job->error);
+#ifdef __GLIBC__
+    // Its pages go back to the system rather than wait in the heap for the next image:
+    // images made several at once would raise the memory peak.
+    if (big) malloc_trim(0);
+#endif
+    if (!made) {
+        Release(it->second);
+        it->second.broken = true;
+        return nullptr;
+    }
+    return slot;
+}
+
+TextureCache::Texture* TextureCache::WaitFor(uint64_t job, bool helpWorld) {
+    if (helpWorld) StartWorld();
+    while (Outstanding(job)) {
+        std::unique_ptr<Job> next = _workers->Next(helpWorld);
+        const uint64_t id = next->id;
+        Texture* t = Complete(std::move(next));
+        if (id == job) return t;
+    }
+    return nullptr;
+}
+
+void TextureCache::WaitForOverlays() {
+    for (uint64_t job : _lackedOverlays) WaitFor(job, false);
+}
+
+void TextureCache::WaitForLacked() {
+    for (uint64_t job : _lacked) WaitFor(job, true);
+}
+
+SpriteTexture TextureCache::Use(Texture* t) {
+    if (!t) return {};
+    if (t->job) {
+        if (_background) {
+            if (std::find(_lacked.begin(), _lacked.end(), t->job) == _lacked.end()) {
+                _lacked.push_back(t->job);
+                if (_overlays) _lackedOverlays.push_back(t->job);
+            }
+            _lackedWorld = _lackedWorld || !_overlays;
+            t->lastUsed = _frame;
+            return {};
+        }
+        t = WaitFor(t->job, true);
+        if (!t) return {};
+    }
+    t->lastUsed = _frame;
+    return {t->texture, t->width, t->height};
+}
+
+SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
+    width = std::clamp(width, 1, _maxW);
+    height = std::clamp(height, 1, _maxH);
+    Entry& e = EntryFor(sprite);
+    if (e.broken) return {};
+    if (!sprite.vector) return Use(e.textures.empty() ? Make(e, sprite, 0, 0) : &e.textures.front());
+    if (Texture* t = Find(e, width, height)) return Use(t);
+    if (exactSizes) return Use(Make(e, sprite, width, height));
+
+    std::erase_if(e.pending, [&](const Pending& p) { return p.last < _frame - 1; });
+    auto p = std::find_if(e.pending.begin(), e.pending.end(),
+                          [&](const Pending& q) { return q.width == width && q.height == height; });
+    if (p == e.pending.end()) {
+        e.pending.push_back({width, height, _frame, _frame});
+        p = e.pending.end() - 1;
+    }
+    p->last = _frame;
+    if (_settlesFrame != _frame) {
+        _settlesFrame = _frame;
+        _settlesThisFrame = 0;
+    }
+    const bool settled = _frame - p->since >= kSettleFrames && _settlesThisFrame < kSettlesPerFrame;
+    if (e.textures.empty() || settled) {
+        if (settled) ++_settlesThisFrame;
+        e.pending.erase(p);
+        return Use(Make(e, sprite, width, height));
+    }
+    // Still changing: draw scaled from what is there, or from the size bucket.
+    Texture* best = nullptr;
+    for (Texture& t : e.textures)
+        if (t.width + 1 >= width && t.height + 1 >= height && t.width <= 2 * width + 1 &&
+            (!best || t.width < best->width))
+            best = &t;
+    if (best) return Use(best);
+    int bw = 0, bh = 0;
+    BucketSize(sprite.width, sprite.height, width, height, bw, bh);
+    if (Texture* t = Find(e, bw, bh)) return Use(t);
+    return Use(Make(e, sprite, bw, bh));
+}
+
+}  // namespace sf

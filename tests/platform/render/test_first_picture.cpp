@@ -1,0 +1,203 @@
+// The first picture of a scene needs every image at once. Big SVGs are rasterised on
+// worker threads while the rest is drawn, and the picture is the one drawn with every
+// image made on the spot; when the overlays hide the whole world, the picture does
+// not wait for the world's images, which are waited for once they show.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <SDL.h>
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render.h"
+#include "platform/render/render_context.h"
+#include "platform/data/resources.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
+
+using namespace sf;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(SLINGFALL_TEST_FIXTURES) / "render" / "assets";
+constexpr double kFrame = 1.0 / 60;
+constexpr int kWidth = 320, kHeight = 180;
+
+using Pixels = std::vector<Uint32>;
+
+EngineConfig Config() {
+    EngineConfig c;
+    c.assetsDir = kAssets.string();
+    return c;
+}
+
+// 320 x 180 window; the camera's size 1 makes 90 pixels per world unit, so a 100-pixel
+// sprite at scale 3 is drawn at 270 x 270: big enough for a worker.
+struct FirstPictureTest : ::testing::Test {
+    Engine engine{Config()};
+    std::unique_ptr<RenderSystem> render;
+    std::vector<int> overlays;
+
+    void SetUp() override {
+        RenderConfig rc;
+        rc.width = kWidth;
+        rc.height = kHeight;
+        render = std::make_unique<RenderSystem>(rc);
+        engine.AddSubsystem(render.get());
+        MakeCamera();
+    }
+    void MakeCamera() {
+        Object& camera = engine.ActiveScene().CreateObject("Camera");
+        camera.SetPosition({0, 0, -10});
+        auto& cam = camera.AddComponent<Camera>();
+        cam.orthographicSize = 1;
+        cam.backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    }
+    void TearDown() override {
+        for (int id : overlays) Render::RemoveOverlay(id);
+        engine.RemoveSubsystem(render.get());
+        engine.ActiveScene().DestroyAllNow();
+        render.reset();
+    }
+
+    const Sprite& SpriteNamed(const std::string& name) {
+        const Sprite* s = Resources::LoadSprite("Sprites/" + name);
+        EXPECT_NE(s, nullptr) << name;
+        return *s;
+    }
+    Object& AddSprite(const std::string& name, Vec3 position, float scale) {
+        Object& o = engine.ActiveScene().CreateObject(name);
+        o.SetLocalPosition(position);
+        o.SetLocalScale({scale, scale, 1});
+        o.AddComponent<SpriteRenderer>().sprite = &SpriteNamed(name);
+        return o;
+    }
+    void AddOverlay(OverlayFn draw) { overlays.push_back(Render::AddOverlay(0, std::move(draw))); }
+    void RemoveOverlays() {
+        for (int id : overlays) Render::RemoveOverlay(id);
+        overlays.clear();
+    }
+
+    Pixels Read() {
+        Pixels p(static_cast<size_t>(kWidth) * kHeight);
+        EXPECT_EQ(SDL_RenderReadPixels(render->Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), kWidth * 4), 0)
+            << SDL_GetError();
+        return p;
+    }
+    // The picture the next frame draws.
+    Pixels Drawn() {
+        engine.Frame(kFrame);
+        return Read();
+    }
+    // The picture drawn from an empty cache with every image made on the spot.
+    Pixels Reference() {
+        render->Textures().Clear();
+        render->RenderFrame();
+        return Read();
+    }
+};
+
+TEST_F(FirstPictureTest, BigImagesAreMadeOnWorkersAndThePictureIsTheSame) {
+    AddSprite("Red", {0, 0.7f, 0}, 0.5f);  // small and first: made on the spot
+    AddSprite("Quadrants", {-1, 0, 0}, 3);
+    AddSprite("Green", {1, 0, 0}, 3);
+    AddSprite("Blue", {0, -0.6f, 0}, 0.5f);  // small, after a big one in the same pass
+    const Pixels first = Drawn();
+    TextureCache& cache = render->Textures();
+    EXPECT_EQ(cache.Rasterisations(), 4);
+    EXPECT_EQ(cache.BackgroundRasterisations(), 3);
+    EXPECT_EQ(render->HiddenWorldPictures(), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Drawn(), first) << "frame " << i + 2;
+    EXPECT_EQ(cache.Rasterisations(), 4);  // each image once
+    EXPECT_EQ(Reference(), first);
+}
+
+TEST_F(FirstPictureTest, OnlyOverlaysThatHideTheWholeWorldSkipWaitingForIt) {
+    const Sprite& white = SpriteNamed("White");
+    struct Case {
+        const char* what;
+        OverlayFn draw;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"no overlay", nullptr, false},
+        {"opaque image over the whole screen",
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth, kHeight}, {0.9f, 0.6f, 0.1f, 1}); }, true},
+        {"opaque fills tiling the screen",
+         [](RenderContext& ctx) {
+             ctx.FillRect({0, 0, kWidth / 2, kHeight}, {1, 0, 0, 1});
+             ctx.FillRect({kWidth / 2, 0, kWidth / 2, kHeight}, {0, 1, 0, 1});
+         },
+         true},
+        {"translucent image over the whole screen",
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth, kHeight}, {1, 1, 1, 0.5f}); }, false},
+        {"opaque image over half the screen",
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth / 2, kHeight}); }, false},
+        {"opaque image but for one pixel row",
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 1, kWidth, kHeight - 1}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.ActiveScene().DestroyAllNow();
+        MakeCamera();
+        render->Textures().Clear();
+        AddSprite("Quadrants", {-0.5f, 0, 0}, 3);
+        if (c.draw) AddOverlay(c.draw);
+        const int64_t before = render->HiddenWorldPictures();
+        const Pixels first = Drawn();
+        EXPECT_EQ(render->HiddenWorldPictures() - before, c.hidden ? 1 : 0);
+        EXPECT_EQ(Reference(), first);
+        RemoveOverlays();
+    }
+}
+
+TEST_F(FirstPictureTest, AWorldImageStillBeingMadeIsWaitedForOnceItShows) {
+    AddSprite("Quadrants", {-1, 0, 0}, 3);
+    AddSprite("Green", {1, 0, 0}, 3);
+    AddOverlay([](RenderContext& ctx) { ctx.FillRect({0, 0, kWidth, kHeight}, {0, 0, 0, 1}); });
+    Drawn();
+    ASSERT_EQ(render->HiddenWorldPictures(), 1);
+    RemoveOverlays();
+    // Straight away, whether or not the workers are done with the world.
+    render->RenderFrame();
+    const Pixels shown = Read();
+    EXPECT_EQ(Drawn(), shown);
+    EXPECT_EQ(render->Textures().Rasterisations(), 2);
+    EXPECT_EQ(Reference(), shown);
+}
+
+TEST_F(FirstPictureTest, ABigSvgThatCannotBeRasterisedIsLoggedOnceAndDrawsNothing) {
+    // Its size was read, then the file went.
+    const fs::path dir = fs::temp_directory_path() / ("slingfall-first-picture-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Sprites");
+    fs::copy_file(kAssets / "Sprites" / "Green.svg", dir / "Sprites" / "Green.svg");
+    fs::copy_file(kAssets / "Sprites" / "Quadrants.svg", dir / "Sprites" / "Gone.svg");
+    Resources::SetRoot(dir);
+    AddSprite("Gone", {-1, 0, 0}, 3);
+    AddSprite("Green", {1, 0, 0}, 3);
+    fs::remove(dir / "Sprites" / "Gone.svg");
+    std::vector<std::string> errors;
+    auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
+        if (l == LogLevel::Error) errors.push_back(t);
+    });
+    Pixels last;
+    for (int i = 0; i < 5; ++i) last = Drawn();
+    Log::SetListener(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Gone.svg: cannot be drawn"));
+    EXPECT_EQ(render->Textures().BackgroundRasterisations(), 2);
+    old = Log::SetListener([](LogLevel, const std::string&) {});
+    const Pixels reference = Reference();
+    Log::SetListener(old);
+    EXPECT_EQ(reference, last);
+    fs::remove_all(dir);
+}
+
+}  // namespace

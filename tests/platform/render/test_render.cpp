@@ -1,0 +1,683 @@
+// Drawing: where sprites land (pivot, ppu, transform, flips) and in which order,
+// lines, colours, overlays, the texture cache, broken images, window resizing and
+// screenshots. Pictures are read back from the headless software renderer.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/render/camera.h"
+#include "platform/data/data_error.h"
+#include "platform/core/engine.h"
+#include "platform/services/input.h"
+#include "platform/render/line_renderer.h"
+#include "platform/core/log.h"
+#include "platform/render/render.h"
+#include "platform/render/render_context.h"
+#include "platform/data/resources.h"
+#include "platform/app/runner.h"
+#include "platform/core/scene.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
+
+using namespace sf;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(SLINGFALL_TEST_FIXTURES) / "render" / "assets";
+constexpr double kFrame = 1.0 / 60;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+bool Close(Rgb a, Rgb b, int tol = 40) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
+const Color kBackground{0.2f, 0.2f, 0.2f, 1};
+const Rgb kBg{51, 51, 51};
+
+Rgb PixelOf(SDL_Surface* s, int x, int y) {
+    SDL_Color c{};
+    Uint32 px = 0;
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    std::memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_GetRGB(px, s->format, &c.r, &c.g, &c.b);
+    return {c.r, c.g, c.b};
+}
+
+EngineConfig Config() {
+    EngineConfig c;
+    c.assetsDir = kAssets.string();
+    return c;
+}
+
+// 160 x 90 window; the camera's size 1 makes 45 pixels per world unit.
+struct RenderTest : ::testing::Test {
+    Engine engine{Config()};
+    std::unique_ptr<RenderSystem> render;
+    Object* camera = nullptr;
+
+    void SetUp() override {
+        RenderConfig rc;
+        rc.width = 160;
+        rc.height = 90;
+        render = std::make_unique<RenderSystem>(rc);
+        engine.AddSubsystem(render.get());
+        MakeCamera();
+    }
+    void MakeCamera() {
+        camera = &engine.ActiveScene().CreateObject("Camera");
+        camera->SetPosition({0, 0, -10});
+        auto& cam = camera->AddComponent<Camera>();
+        cam.orthographicSize = 1;
+        cam.backgroundColor = kBackground;
+    }
+    // Everything goes, a new camera comes.
+    void ClearScene() {
+        engine.ActiveScene().DestroyAllNow();
+        MakeCamera();
+    }
+    void TearDown() override {
+        engine.RemoveSubsystem(render.get());
+        engine.ActiveScene().DestroyAllNow();
+        render.reset();
+    }
+
+    const Sprite& SpriteNamed(const std::string& name) {
+        const Sprite* s = Resources::LoadSprite("Sprites/" + name);
+        EXPECT_NE(s, nullptr) << name;
+        return *s;
+    }
+    SpriteRenderer& AddSprite(const std::string& name, Vec3 pos, Object* parent = nullptr) {
+        Object& o = engine.ActiveScene().CreateObject(name, parent);
+        o.SetLocalPosition(pos);
+        auto& sr = o.AddComponent<SpriteRenderer>();
+        sr.sprite = &SpriteNamed(name);
+        return sr;
+    }
+    // The picture as drawn, after `frames` more frames.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Picture(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+        std::string error;
+        SDL_Surface* s = render->Capture(error);
+        EXPECT_NE(s, nullptr) << error;
+        return {s, SDL_FreeSurface};
+    }
+    // The window pixel showing a world point.
+    SDL_Point PixelAt(Vec2 world) {
+        const Vec3 s = camera->GetComponent<Camera>()->WorldToScreenPoint({world.x, world.y, 0});
+        return {static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(90 - s.y))};
+    }
+    Rgb ColourAt(SDL_Surface* s, Vec2 world) {
+        SDL_Point p = PixelAt(world);
+        EXPECT_TRUE(p.x >= 0 && p.x < s->w && p.y >= 0 && p.y < s->h) << world.x << "," << world.y;
+        return PixelOf(s, std::clamp(p.x, 0, s->w - 1), std::clamp(p.y, 0, s->h - 1));
+    }
+};
+
+// ---- where a sprite lands ----
+
+struct BoundsCase {
+    const char* name;
+    Vec2 pivot;
+    float ppu;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+    bool flipX;
+    Vec2 centre, size;
+};
+
+TEST_F(RenderTest, SpriteWorldBoundsFollowPivotPpuAndTransform) {
+    Sprite s;  // 200 x 100 pixels
+    s.width = 200;
+    s.height = 100;
+    const float r45 = 3.0f / std::sqrt(2.0f);
+    const std::vector<BoundsCase> cases = {
+        {"centred", {0.5f, 0.5f}, 100, {1, 2}, 0, {1, 1, 1}, false, {1, 2}, {2, 1}},
+        {"bottom pivot", {0.5f, 0}, 100, {1, 2}, 0, {1, 1, 1}, false, {1, 2.5f}, {2, 1}},
+        {"corner pivot, 50 ppu", {0, 0}, 50, {1, 2}, 0, {1, 1, 1}, false, {3, 3}, {4, 2}},
+        {"scaled", {0.5f, 0.5f}, 100, {1, 2}, 0, {2, 0.5f, 1}, false, {1, 2}, {4, 0.5f}},
+        {"mirrored by scale", {0, 0}, 100, {1, 2}, 0, {-1, 1, 1}, false, {0, 2.5f}, {2, 1}},
+        {"mirrored by flipX", {0, 0}, 100, {1, 2}, 0, {1, 1, 1}, true, {0, 2.5f}, {2, 1}},
+        {"quarter turn", {0.5f, 0.5f}, 100, {1, 2}, 90, {1, 1, 1}, false, {1, 2}, {1, 2}},
+        {"quarter turn, corner pivot", {0, 0}, 100, {1, 2}, 90, {1, 1, 1}, false, {0.5f, 3}, {1, 2}},
+        {"eighth turn", {0.5f, 0.5f}, 100, {0, 0}, 45, {1, 1, 1}, false, {0, 0}, {r45, r45}},
+    };
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.pivot = c.pivot;
+        s.ppu = c.ppu;
+        Object& o = engine.ActiveScene().CreateObject(c.name);
+        o.SetPosition(c.position);
+        o.SetRotation(c.rotation);
+        o.SetLocalScale(c.scale);
+        auto& sr = o.AddComponent<SpriteRenderer>();
+        sr.sprite = &s;
+        sr.flipX = c.flipX;
+        const Bounds b = sr.WorldBounds();
+        EXPECT_NEAR(b.center.x, c.centre.x, 1e-4f);
+        EXPECT_NEAR(b.center.y, c.centre.y, 1e-4f);
+        EXPECT_NEAR(b.size.x, c.size.x, 1e-4f);
+        EXPECT_NEAR(b.size.y, c.size.y, 1e-4f);
+    }
+}
+
+TEST_F(RenderTest, BoundsIncludeTheParentsScaleAndNeedNoLiveScene) {
+    Sprite s;
+    s.width = 200;
+    s.height = 100;
+    Object& parent = engine.ActiveScene().CreateObject("Parent");
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalScale({2, 2, 1});
+    Object& child = engine.ActiveScene().CreateObject("Child", &parent);
+    child.SetLocalPosition({1, 0, 0});
+    auto& sr = child.AddComponent<SpriteRenderer>();
+    sr.sprite = &s;
+    EXPECT_NEAR(sr.WorldBounds().center.x, 12, 1e-4f);
+    EXPECT_NEAR(sr.WorldBounds().size.x, 4, 1e-4f);
+    EXPECT_NEAR(sr.WorldBounds().size.y, 2, 1e-4f);
+
+    // A template's sprite (the bird width the game measures) is never woken or drawn.
+    Object& t = Resources::TemplateScene().CreateObject("Template");
+    t.SetLocalScale({0.5f, 0.5f, 1});
+    auto& ts = t.AddComponent<SpriteRenderer>();
+    ts.sprite = &s;
+    EXPECT_NEAR(ts.WorldBounds().size.x, 1, 1e-4f);
+    Resources::TemplateScene().Destroy(&t);
+
+    sr.sprite = nullptr;
+    EXPECT_EQ(sr.WorldBounds().size, (Vec2{0, 0}));
+    EXPECT_NEAR(sr.WorldBounds().center.x, 12, 1e-4f);
+}
+
+struct OrientationCase {
+    const char* name;
+    float rotation;
+    Vec3 scale;
+    bool flipX, flipY;
+    Vec3 parentScale;  // with a rotation: sheared
+};
+
+// The four coloured quarters of the image must show where the transform puts them:
+// catches a wrong angle sign, a lost mirror or a swapped axis in every draw path.
+TEST_F(RenderTest, QuartersOfTheImageLandWhereTheTransformPutsThem) {
+    const std::vector<OrientationCase> cases = {
+        {"plain", 0, {1, 1, 1}, false, false, {1, 1, 1}},
+        {"flipX", 0, {1, 1, 1}, true, false, {1, 1, 1}},
+        {"flipY", 0, {1, 1, 1}, false, true, {1, 1, 1}},
+        {"both flips", 0, {1, 1, 1}, true, true, {1, 1, 1}},
+        {"negative x scale", 0, {-1, 1, 1}, false, false, {1, 1, 1}},
+        {"stretched", 0, {1.3f, 0.8f, 1}, false, false, {1, 1, 1}},
+        {"quarter turn", 90, {1, 1, 1}, false, false, {1, 1, 1}},
+        {"half turn", 180, {1, 1, 1}, false, false, {1, 1, 1}},
+        {"turned back 30", -30, {1, 1, 1}, false, false, {1, 1, 1}},
+        {"turned and mirrored", 30, {-1, 1, 1}, false, false, {1, 1, 1}},
+        {"turned and flipped", 30, {1, 1, 1}, false, true, {1, 1, 1}},
+        {"sheared", 30, {1, 1, 1}, false, false, {1.5f, 0.8f, 1}},
+    };
+    // Image quarters about the centre, in the sprite's local space (1 unit wide).
+    struct Quarter { Vec2 local; Rgb colour; };
+    const Quarter quarters[4] = {{{-0.25f, 0.25f}, kRed}, {{0.25f, 0.25f}, kGreen},
+                                 {{-0.25f, -0.25f}, kBlue}, {{0.25f, -0.25f}, kYellow}};
+    for (const OrientationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& parent = engine.ActiveScene().CreateObject("Parent");
+        parent.SetLocalScale(c.parentScale);
+        SpriteRenderer& sr = AddSprite("Quadrants", {0, 0, 0}, &parent);
+        sr.flipX = c.flipX;
+        sr.flipY = c.flipY;
+        sr.GetObject().SetLocalRotation(c.rotation);
+        sr.GetObject().SetLocalScale(c.scale);
+        auto pic = Picture();
+        for (const Quarter& q : quarters) {
+            const Vec2 local{c.flipX ? -q.local.x : q.local.x, c.flipY ? -q.local.y : q.local.y};
+            const Vec2 world = sr.GetObject().TransformPoint({local.x, local.y, 0}).xy();
+            const Rgb got = ColourAt(pic.get(), world);
+            EXPECT_TRUE(Close(got, q.colour)) << "quarter at " << q.local.x << "," << q.local.y << " shows " << got
+                                              << ", expected " << q.colour;
+        }
+        EXPECT_TRUE(Close(ColourAt(pic.get(), {1.6f, 0.9f}), kBg));  // outside the sprite
+        ClearScene();
+    }
+}
+
+TEST_F(RenderTest, PivotAndPixelsPerUnitPlaceAndSizeTheSprite) {
+    // Magenta.png is 8 x 8 pixels at 8 ppu (one unit) with its pivot at the centre.
+    SpriteRenderer& sr = AddSprite("Magenta", {-1, 0, 0});
+    auto pic = Picture();
+    const Rgb magenta{255, 0, 255};
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-1.4f, 0.4f}), magenta));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-0.6f, -0.4f}), magenta));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-0.4f, 0}), kBg));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-1, 0.6f}), kBg));
+    (void)sr;
+}
+
+// ---- draw order ----
+
+struct Layering {
+    int layer, order;
+};
+struct SortCase {
+    const char* name;
+    Layering red, green, blue;  // created in this order
+    Rgb top;
+};
+
+TEST_F(RenderTest, SortingLayerThenOrderThenCreationDecideWhatIsOnTop) {
+    const std::vector<SortCase> cases = {
+        {"all equal: the last made", {0, 0}, {0, 0}, {0, 0}, kBlue},
+        {"higher order", {0, 5}, {0, 0}, {0, 0}, kRed},
+        {"layer beats order", {1, -100}, {0, 50}, {0, 99}, kRed},
+        {"tie on order: the later one", {0, 1}, {0, 1}, {0, 0}, kGreen},
+        {"backdrop layers", {-10, 0}, {-10, 0}, {-11, 7}, kGreen},
+    };
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<const char*, Layering> made[3] = {{"Red", c.red}, {"Green", c.green}, {"Blue", c.blue}};
+        for (auto& [name, l] : made) {
+            SpriteRenderer& sr = AddSprite(name, {0, 0, 0});
+            sr.sortingLayer = l.layer;
+            sr.sortingOrder = l.order;
+        }
+        auto pic = Picture();
+        EXPECT_TRUE(Close(ColourAt(pic.get(), {0, 0}), c.top)) << ColourAt(pic.get(), {0, 0});
+        ClearScene();
+    }
+}
+
+TEST_F(RenderTest, OrderChangesTakeEffectOnTheNextFrameAndLinesSortWithSprites) {
+    SpriteRenderer& red = AddSprite("Red", {0, 0, 0});
+    SpriteRenderer& green = AddSprite("Green", {0, 0, 0});
+    Object& lineObj = engine.ActiveScene().CreateObject("Line");
+    auto& line = lineObj.AddComponent<LineRenderer>();
+    line.positions = {{-1, 0, 0}, {1, 0, 0}};
+    line.startWidth = line.endWidth = 0.2f;
+    line.color = {0, 0, 1, 1};
+    line.sortingOrder = -1;
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kGreen));
+    red.sortingOrder = 1;
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kRed));
+    line.sortingOrder = 2;
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kBlue));
+    const std::vector<Renderer*> order = Renderer::InDrawOrder();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], &green);
+    EXPECT_EQ(order[1], &red);
+    EXPECT_EQ(order[2], &line);
+}
+
+TEST_F(RenderTest, OnlyActiveEnabledRenderersDraw) {
+    SpriteRenderer& red = AddSprite("Red", {0, 0, 0});
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kRed));
+    red.GetObject().SetActive(false);
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kBg));
+    red.GetObject().SetActive(true);
+    red.SetEnabled(false);
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kBg));
+    red.SetEnabled(true);
+    red.color.a = 0;  // the way pieces hide when they die
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kBg));
+    red.color.a = 1;
+    EXPECT_TRUE(Close(ColourAt(Picture().get(), {0, 0}), kRed));
+    Destroy(&red.GetObject());
+    EXPECT_TRUE(Close(ColourAt(Picture(2).get(), {0, 0}), kBg));
+}
+
+// ---- colours and lines ----
+
+TEST_F(RenderTest, ColourMultipliesEachSpriteOnItsOwn) {
+    camera->GetComponent<Camera>()->backgroundColor = Color::Black();
+    // Three draws of one texture in one frame, each with its own colour.
+    AddSprite("White", {-1, 0, 0}).color = {1, 0, 0, 1};
+    AddSprite("White", {0, 0, 0}).color = {0, 0, 1, 0.5f};
+    AddSprite("White", {1, 0, 0});
+    auto pic = Picture();
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-1, 0}), kRed, 2));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {0, 0}), {0, 0, 128}, 3));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {1, 0}), {255, 255, 255}, 2));
+}
+
+struct LineCase {
+    const char* name;
+    Vec2 a, b;
+    float startWidth, endWidth;
+    Color color, material;
+    std::vector<Vec2> inside, outside;
+    Rgb expected;
+};
+
+TEST_F(RenderTest, LinesAreBandsOfTheirWidthAndColour) {
+    const std::vector<LineCase> cases = {
+        {"level band", {-0.5f, 0}, {0.5f, 0}, 0.4f, 0.4f, {1, 0, 0, 1}, Color::White(),
+         {{0, 0.15f}, {0, -0.15f}, {-0.45f, 0}}, {{0, 0.3f}, {0.7f, 0}, {-0.7f, 0}}, kRed},
+        {"tapered", {-0.8f, 0}, {0.8f, 0}, 0.8f, 0, Color::White(), {0, 1, 0, 1},
+         {{-0.6f, 0.3f}, {0.6f, 0}}, {{0.6f, 0.3f}, {-0.6f, 0.5f}}, kGreen},
+        {"upright", {0.5f, -0.8f}, {0.5f, 0.8f}, 0.2f, 0.2f, {0, 0, 1, 1}, Color::White(),
+         {{0.5f, 0.7f}, {0.45f, -0.7f}}, {{0.7f, 0}, {0.3f, 0}}, kBlue},
+        {"material colour", {-0.5f, -0.5f}, {0.5f, 0.5f}, 0.3f, 0.3f, {1, 1, 0, 1}, {1, 0, 1, 1},
+         {{0, 0}, {0.3f, 0.3f}}, {{0.3f, -0.3f}}, kRed},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& o = engine.ActiveScene().CreateObject("Band");
+        auto& line = o.AddComponent<LineRenderer>();
+        line.material = Material::FromShader("Custom/Solid Color");
+        line.material.color = c.material;
+        line.color = c.color;
+        line.SetPosition(0, {c.a.x, c.a.y, 0});
+        line.SetPosition(1, {c.b.x, c.b.y, 0});
+        line.startWidth = c.startWidth;
+        line.endWidth = c.endWidth;
+        auto pic = Picture();
+        for (Vec2 p : c.inside)
+            EXPECT_TRUE(Close(ColourAt(pic.get(), p), c.expected)) << "at " << p.x << "," << p.y;
+        for (Vec2 p : c.outside) EXPECT_TRUE(Close(ColourAt(pic.get(), p), kBg)) << "at " << p.x << "," << p.y;
+        line.SetEnabled(false);  // hidden, as a band is before it is shown
+        for (Vec2 p : c.inside) EXPECT_TRUE(Close(ColourAt(Picture().get(), p), kBg));
+        ClearScene();
+    }
+}
+
+// ---- overlays ----
+
+TEST_F(RenderTest, OverlaysDrawOverTheWorldInTheirOrderInScreenUnits) {
+    AddSprite("Green", {0, 0, 0});
+    // Screen units have y up: this rectangle covers pixel rows 50..69 from the top.
+    const Rect box{70, 20, 20, 20};
+    const int low = Render::AddOverlay(5, [&](RenderContext& ctx) { ctx.FillRect(box, {0, 0, 1, 1}); });
+    const int high = Render::AddOverlay(10, [&](RenderContext& ctx) { ctx.FillRect(box, {1, 0, 0, 1}); });
+    auto pic = Picture();
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 80, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 80, 30), kGreen));  // same column, above the box
+    Render::RemoveOverlay(high);
+    EXPECT_TRUE(Close(PixelOf(Picture().get(), 80, 60), kBlue));
+    Render::RemoveOverlay(low);
+    EXPECT_TRUE(Close(PixelOf(Picture().get(), 80, 60), kGreen));
+}
+
+TEST_F(RenderTest, OverlaySpritesKeepTheirTopUp) {
+    const Sprite& quads = SpriteNamed("Quadrants");
+    const int id = Render::AddOverlay(0, [&](RenderContext& ctx) {
+        ctx.DrawSprite(quads, {0, 0, 40, 40});
+        ctx.DrawSprite(quads, {100, 0, 40, 40}, Color::White(), true, false);
+        // The image's lower-left quarter only (source rows count from the top).
+        ctx.DrawSpriteRegion(quads, SDL_Rect{0, 50, 50, 50}, {60, 50, 20, 20});
+    });
+    auto pic = Picture();
+    Render::RemoveOverlay(id);
+    // Screen rect (0,0)-(40,40) is pixel rows 50..89.
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 10, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 30, 60), kGreen));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 10, 80), kBlue));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 30, 80), kYellow));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 110, 60), kGreen));  // mirrored
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 130, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 65, 25), kBlue));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 75, 35), kBlue));
+}
+
+TEST_F(RenderTest, AFailingOverlayIsLoggedOnceAndTheOthersStillDraw) {
+    std::vector<std::string> errors;
+    auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
+        if (l == LogLevel::Error) errors.push_back(t);
+    });
+    const int bad = Render::AddOverlay(1, [](RenderContext&) { throw std::runtime_error("no font"); });
+    const int good = Render::AddOverlay(2, [](RenderContext& ctx) { ctx.FillRect({0, 0, 160, 90}, {1, 0, 0, 1}); });
+    auto pic = Picture(5);
+    Render::RemoveOverlay(bad);
+    Render::RemoveOverlay(good);
+    Log::SetListener(old);
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 80, 45), kRed));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("no font"));
+}
+
+TEST_F(RenderTest, AnOverlayAddedOrRemovedWhileDrawingCountsFromTheNextPicture) {
+    const Rect box{70, 20, 20, 20};
+    int top = 0;
+    bool removeTop = false;
+    const int base = Render::AddOverlay(1, [&](RenderContext& ctx) {
+        ctx.FillRect(box, {0, 0, 1, 1});
+        if (!top)
+            top = Render::AddOverlay(2, [&](RenderContext& c) {
+                c.FillRect(box, {1, 0, 0, 1});
+                if (removeTop) Render::RemoveOverlay(top);  // while it runs
+            });
+    });
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kBlue));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    removeTop = true;
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kRed));
+    EXPECT_TRUE(Close(PixelOf(Picture(0).get(), 80, 60), kBlue));
+    Render::RemoveOverlay(base);
+}
+
+// ---- texture cache ----
+
+TEST_F(RenderTest, AStillPictureRasterisesEachSpriteOnce) {
+    AddSprite("Red", {-1, 0, 0});
+    AddSprite("Green", {0, 0, 0});
+    AddSprite("Green", {0.5f, 0.5f, 0});  // same sprite, same size: same texture
+    AddSprite("Quadrants", {1, 0, 0});
+    Picture();
+    EXPECT_EQ(render->Textures().Rasterisations(), 3);
+    Picture(300);
+    EXPECT_EQ(render->Textures().Rasterisations(), 3);
+}
+
+TEST_F(RenderTest, AZoomRasterisesAFewBucketsNotEveryFrameThenSettlesOnce) {
+    AddSprite("Red", {-1, 0, 0});
+    AddSprite("Quadrants", {0.5f, 0, 0});
+    Camera& cam = *camera->GetComponent<Camera>();
+    Picture();
+    const int64_t first = render->Textures().Rasterisations();
+    EXPECT_EQ(first, 2);
+    // Zoom out to half the size over two seconds: the sprites shrink a little every frame.
+    for (int i = 1; i <= 120; ++i) {
+        cam.orthographicSize = 1 + i / 120.0f;
+        engine.Frame(kFrame);
+    }
+    const int64_t zoom = render->Textures().Rasterisations() - first;
+    // Halving the size crosses 4 quarter-octave buckets per sprite.
+    EXPECT_LE(zoom, 2 * 5);
+    for (int i = 0; i < TextureCache::kSettleFrames + 1; ++i) engine.Frame(kFrame);
+    const int64_t settled = render->Textures().Rasterisations();
+    EXPECT_LE(settled - first - zoom, 2);
+    Picture(200);
+    EXPECT_EQ(render->Textures().Rasterisations(), settled);
+
+    // The settled picture is the one a fresh cache draws at this size at first sight.
+    auto after = Picture();
+    RenderConfig rc;
+    rc.width = 160;
+    rc.height = 90;
+    engine.RemoveSubsystem(render.get());
+    render = std::make_unique<RenderSystem>(rc);
+    engine.AddSubsystem(render.get());
+    auto fresh = Picture();
+    EXPECT_EQ(render->Textures().Rasterisations(), 2);
+    int differing = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (!Close(PixelOf(after.get(), x, y), PixelOf(fresh.get(), x, y), 0)) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+// Headless runs that draw only their screenshots: the frames between them draw and
+// rasterise nothing, and a picture is the settled one of a window at that moment.
+TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
+    AddSprite("Red", {-1, 0, 0});
+    AddSprite("Quadrants", {0.5f, 0, 0});
+    Camera& cam = *camera->GetComponent<Camera>();
+    auto zoom = [&] {
+        for (int i = 1; i <= 60; ++i) {
+            cam.orthographicSize = 1 + i / 90.0f;
+            engine.Frame(kFrame);
+        }
+    };
+    zoom();
+    for (int i = 0; i < TextureCache::kSettleFrames + 1; ++i) engine.Frame(kFrame);
+    auto everyFrame = Picture();
+
+    RenderConfig rc;
+    rc.width = 160;
+    rc.height = 90;
+    rc.drawEveryFrame = false;
+    engine.RemoveSubsystem(render.get());
+    render = std::make_unique<RenderSystem>(rc);
+    engine.AddSubsystem(render.get());
+    cam.orthographicSize = 1;
+    zoom();
+    EXPECT_EQ(render->FramesDrawn(), 0);
+    EXPECT_EQ(render->Textures().Rasterisations(), 0);
+    auto asked = Picture(0);
+    EXPECT_EQ(render->Textures().Rasterisations(), 2);
+    int differing = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (!Close(PixelOf(everyFrame.get(), x, y), PixelOf(asked.get(), x, y), 0)) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RenderTest, APngHasOneTextureWhateverItsSize) {
+    SpriteRenderer& sr = AddSprite("Magenta", {0, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+        sr.GetObject().SetLocalScale({0.5f + i / 30.0f, 0.5f + i / 30.0f, 1});
+        engine.Frame(kFrame);
+    }
+    EXPECT_EQ(render->Textures().Rasterisations(), 1);
+}
+
+TEST(TextureBuckets, BucketsRoundUpToQuarterOctaves) {
+    struct Case { int want, bucket; };
+    // A 100-pixel source: 2^(k/4) x 100, rounded.
+    const Case cases[] = {{100, 100}, {101, 119}, {118, 119}, {120, 141}, {50, 50}, {45, 50}, {200, 200}, {1, 1}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        TextureCache::BucketSize(100, 50, c.want, c.want / 2, w, h);
+        EXPECT_EQ(w, c.bucket) << c.want;
+        EXPECT_NEAR(h, c.bucket / 2.0, 1) << c.want;
+    }
+}
+
+// ---- broken and missing images ----
+
+TEST_F(RenderTest, AnImageThatCannotBeDecodedDrawsNothingAndIsLoggedOnce) {
+    std::vector<std::string> errors;
+    auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
+        if (l == LogLevel::Error) errors.push_back(t);
+    });
+    AddSprite("Truncated", {-1, 0, 0});
+    AddSprite("Red", {1, 0, 0});
+    auto pic = Picture(30);
+    Log::SetListener(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Truncated.png"));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {-1, 0}), kBg));
+    EXPECT_TRUE(Close(ColourAt(pic.get(), {1, 0}), kRed));
+}
+
+TEST_F(RenderTest, MissingImagesAndControllersAreDataErrorsWithTheirPlace) {
+    struct Case { const char* templ; const char* place; const char* missing; };
+    const Case cases[] = {{"Prefabs/MissingSprite", "/components/0/sprite", "Sprites/NoSuchSprite"},
+                          {"Prefabs/MissingController", "/components/1/controller", "Animations/NoSuchController"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        try {
+            Resources::LoadTemplate(c.templ);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.File(), std::string(c.templ) + ".json");
+            EXPECT_THAT(e.Place(), testing::HasSubstr(c.place));
+            EXPECT_THAT(e.Message(), testing::HasSubstr(c.missing));
+        }
+    }
+}
+
+// ---- the window ----
+
+TEST_F(RenderTest, ATinyWindowAndBackDrawsTheSamePicture) {
+    AddSprite("Quadrants", {0.5f, 0.2f, 0});
+    InputConfig ic;
+    ic.screenWidth = 160;
+    ic.screenHeight = 90;
+    InputSystem input(ic);
+    engine.AddSubsystem(&input);
+    auto before = Picture();
+    for (Vec2 size : {Vec2{1, 1}, Vec2{3, 200}, Vec2{1, 1}}) {
+        SDL_SetWindowSize(render->Window(), int(size.x), int(size.y));
+        auto tiny = Picture(3);
+        EXPECT_EQ(tiny->w, int(size.x));
+        EXPECT_EQ(tiny->h, int(size.y));
+        EXPECT_EQ(input.ScreenWidth(), int(size.x));  // pointer positions follow the window
+        const Vec3 w = camera->GetComponent<Camera>()->ScreenToWorldPoint({0, 0, 0});
+        EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y));
+    }
+    SDL_SetWindowSize(render->Window(), 160, 90);
+    auto after = Picture(3);
+    ASSERT_EQ(after->w, 160);
+    int differing = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (!Close(PixelOf(before.get(), x, y), PixelOf(after.get(), x, y), 0)) ++differing;
+    EXPECT_EQ(differing, 0);
+    engine.RemoveSubsystem(&input);
+}
+
+TEST_F(RenderTest, WithoutACameraOnlyTheOverlaysDraw) {
+    AddSprite("Red", {0, 0, 0});
+    Destroy(camera);
+    const int id = Render::AddOverlay(0, [](RenderContext& ctx) { ctx.FillRect({0, 0, 10, 10}, {0, 1, 0, 1}); });
+    auto pic = Picture(2);
+    Render::RemoveOverlay(id);
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 80, 45), kBlack));
+    EXPECT_TRUE(Close(PixelOf(pic.get(), 5, 85), kGreen));
+}
+
+// ---- screenshots ----
+
+TEST_F(RenderTest, TheScreenshotCommandWritesThePictureAsDrawn) {
+    AddSprite("Quadrants", {-1, 0, 0});
+    AddSprite("Blue", {1.2f, 0.3f, 0});
+    InputSystem input;
+    const fs::path file = fs::temp_directory_path() / ("slingfall-shot-" + std::to_string(::getpid())) / "a.png";
+    fs::remove_all(file.parent_path());
+    Runner::Config config;
+    config.input = &input;
+    config.frame = [&] {
+        engine.Frame(kFrame);
+        return true;
+    };
+    const RunResult r = Runner::Run(Runner::Parse("frames 3\nscreenshot " + file.string() + "\n", "shot"), config);
+    ASSERT_TRUE(r.ok) << r.message;
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_EQ(png->w, 160);
+    EXPECT_EQ(png->h, 90);
+    // Quadrants at (-1, 0): its red quarter is up and left. 45 px per unit from the centre.
+    EXPECT_TRUE(Close(PixelOf(png, 80 - 45 - 11, 45 - 11), kRed)) << PixelOf(png, 80 - 45 - 11, 45 - 11);
+    EXPECT_TRUE(Close(PixelOf(png, 80 - 45 + 11, 45 + 11), kYellow));
+    EXPECT_TRUE(Close(PixelOf(png, 80 + 54, 45 - 13), kBlue));
+    EXPECT_TRUE(Close(PixelOf(png, 80, 5), kBg));
+    SDL_FreeSurface(png);
+    fs::remove_all(file.parent_path());
+
+    const RunResult bad = Runner::Run(Runner::Parse("screenshot /proc/no/such/dir/a.png\n", "shot"), config);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.message, testing::HasSubstr("screenshot"));
+}
+
+}  // namespace

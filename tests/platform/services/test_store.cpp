@@ -1,0 +1,421 @@
+// The progress store: typed values, atomic durable writes, recovery from damaged
+// files, failing disks, and the prefs trace.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "platform/app/app.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/store.h"
+#include "platform/core/trace.h"
+
+using namespace sf;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct StoreTest : ::testing::Test {
+    fs::path dir;
+    std::vector<std::string> lines;
+    Log::Listener previousListener;
+
+    void SetUp() override {
+        std::string tmpl = (fs::path(::testing::TempDir()) / "store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        previousListener = Log::SetListener([this](LogLevel, const std::string& text) { lines.push_back(text); });
+    }
+    void TearDown() override {
+        Log::SetListener(previousListener);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path File() const { return dir / "progress.json"; }
+    nlohmann::json OnDisk() const { return nlohmann::json::parse(ReadText(File())); }
+};
+
+using Entries = std::map<std::string, std::variant<int, std::string>>;
+
+// Everything the store holds for the given keys, read through its typed getters.
+Entries Read(const ProgressStore& s, const std::vector<std::string>& keys) {
+    Entries out;
+    for (const auto& k : keys) {
+        if (!s.HasKey(k)) continue;
+        const std::string sentinel = "\x01none";
+        std::string str = s.GetString(k, sentinel);
+        if (str != sentinel) out[k] = str;
+        else out[k] = s.GetInt(k, INT_MIN + 7);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, EveryKindOfValueSurvivesAReopen) {
+    {
+        ProgressStore s(dir);
+        s.SetInt("K_Level0", 3);
+        s.SetInt("zero", 0);
+        s.SetInt("max", INT_MAX);
+        s.SetInt("min", INT_MIN);
+        s.SetString("K_Sound", "True");
+        s.SetString("empty", "");
+        s.SetString("odd", "quote \" backslash \\ newline \n tab \t é ✓");
+        s.SetString("digits", "42");
+        EXPECT_TRUE(s.Saved());
+    }
+    ProgressStore s(dir);
+    EXPECT_EQ(s.GetInt("K_Level0"), 3);
+    EXPECT_EQ(s.GetInt("zero", 9), 0);  // a stored 0 is not "absent"
+    EXPECT_EQ(s.GetInt("max"), INT_MAX);
+    EXPECT_EQ(s.GetInt("min"), INT_MIN);
+    EXPECT_EQ(s.GetString("K_Sound", "false"), "True");
+    EXPECT_EQ(s.GetString("empty", "x"), "");
+    EXPECT_EQ(s.GetString("odd", ""), "quote \" backslash \\ newline \n tab \t é ✓");
+    EXPECT_EQ(s.Size(), 8u);
+    // The file keeps the kinds apart: numbers for integers, text for strings.
+    nlohmann::json j = OnDisk();
+    EXPECT_TRUE(j["K_Level0"].is_number_integer());
+    EXPECT_TRUE(j["digits"].is_string());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(StoreTest, IntegerAndStringValuesAreSeparateKinds) {
+    ProgressStore s(dir);
+    EXPECT_EQ(s.GetInt("absent"), 0);
+    EXPECT_EQ(s.GetInt("absent", 7), 7);
+    EXPECT_EQ(s.GetString("absent", "false"), "false");
+    EXPECT_FALSE(s.HasKey("absent"));
+
+    s.SetInt("n", 5);
+    s.SetString("t", "12");
+    EXPECT_EQ(s.GetString("n", "default"), "default");
+    EXPECT_EQ(s.GetInt("t", -1), -1);
+    EXPECT_EQ(s.GetInt("t"), 0);
+    EXPECT_TRUE(s.HasKey("n"));
+    EXPECT_TRUE(s.HasKey("t"));
+
+    s.SetString("n", "now text");  // a set replaces the value and its kind
+    EXPECT_EQ(s.GetInt("n", -1), -1);
+    EXPECT_EQ(s.GetString("n", ""), "now text");
+}
+
+TEST_F(StoreTest, DeleteAllAndDeleteKeyReachTheDisk) {
+    {
+        ProgressStore s(dir);
+        s.SetInt("a", 1);
+        s.SetInt("b", 2);
+        s.SetString("K_Sound", "True");
+        s.DeleteKey("a");
+    }
+    {
+        ProgressStore s(dir);
+        EXPECT_FALSE(s.HasKey("a"));
+        EXPECT_EQ(s.GetInt("b"), 2);
+        s.DeleteAll();
+        EXPECT_EQ(s.Size(), 0u);
+    }
+    ProgressStore s(dir);
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_EQ(s.GetString("K_Sound", "false"), "false");
+    EXPECT_TRUE(OnDisk().is_object());
+    EXPECT_TRUE(OnDisk().empty());
+}
+
+TEST_F(StoreTest, DamagedFilesAreKeptAsideAndTheirGoodEntriesKept) {
+    struct Case {
+        const char* name;
+        std::string content;
+        Entries expected;
+    };
+    const std::vector<Case> cases = {
+        {"truncated after an entry", "{\n  \"K_Level0\": 3,\n  \"K_Sound\": \"Tr", {{"K_Level0", 3}}},
+        // "12" cut to "1" must not come back as 1.
+        {"number cut short", "{\n  \"K_Level0\": 3,\n  \"K_Score03\": 1", {{"K_Level0", 3}}},
+        {"empty file", "", {}},
+        {"not JSON", "this is not JSON \xff\xfe", {}},
+        {"JSON array", "[{\"K_Level0\": 3}]", {}},
+        {"JSON string", "\"K_Level0\"", {}},
+        {"wrong value kinds",
+         R"({"K_Level0": 3, "f": 2.5, "b": true, "n": null, "a": [1, "x"], "o": {"K_Map1": 2},
+             "big": 99999999999, "K_Sound": "True", "neg": -4})",
+         {{"K_Level0", 3}, {"K_Sound", std::string("True")}, {"neg", -4}}},
+        {"trailing garbage", "{\"K_Map1\": 2} }}", {{"K_Map1", 2}}},
+    };
+    const std::vector<std::string> keys = {"K_Level0", "K_Sound", "K_Score03", "K_Map1", "f", "b",
+                                           "n", "a", "o", "big", "neg"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        lines.clear();
+        WriteText(File(), c.content);
+        {
+            ProgressStore s(dir);
+            EXPECT_EQ(Read(s, keys), c.expected);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("progress.json.damaged-1"), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(ReadText(dir / "progress.json.damaged-1"), c.content);
+        // The next start finds a whole file holding what was recovered, and says nothing.
+        lines.clear();
+        ProgressStore again(dir);
+        EXPECT_EQ(Read(again, keys), c.expected);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_FALSE(fs::exists(dir / "progress.json.damaged-2"));
+    }
+}
+
+TEST_F(StoreTest, AnEarlierDamagedCopyIsNotOverwritten) {
+    WriteText(dir / "progress.json.damaged-1", "first");
+    WriteText(File(), "{ broken");
+    ProgressStore s(dir);
+    EXPECT_EQ(ReadText(dir / "progress.json.damaged-1"), "first");
+    EXPECT_EQ(ReadText(dir / "progress.json.damaged-2"), "{ broken");
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStillWorks) {
+    fs::create_directories(File());  // a folder where the file should be
+    ProgressStore s(dir);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(dir / "progress.json.damaged-1"));
+    s.SetInt("K_Map1", 1);
+    EXPECT_TRUE(s.Saved());
+    EXPECT_EQ(OnDisk()["K_Map1"], 1);
+}
+
+TEST_F(StoreTest, AFailingWriteIsLoggedAndNeverReportedAsSaved) {
+    struct Case {
+        const char* name;
+        // Makes the next writes fail; the store folder already holds {"old": 1}.
+        std::function<fs::path(const fs::path& dir)> breakIt;
+    };
+    const std::vector<Case> cases = {
+        // Works as root too: nothing can be created below a regular file.
+        {"folder below a regular file",
+         [](const fs::path& d) {
+             WriteText(d / "plain-file", "x");
+             return d / "plain-file" / "data";
+         }},
+        {"temporary name taken by a folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "progress.json.tmp");
+             return d;
+         }},
+        {"disk full",
+         [](const fs::path& d) {
+             fs::create_symlink("/dev/full", d / "progress.json.tmp");
+             return d;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        { ProgressStore seed(dir); seed.SetInt("old", 1); }
+        const std::string before = ReadText(File());
+        const fs::path folder = c.breakIt(dir);
+        lines.clear();
+
+        ProgressStore s(folder);
+        s.SetInt("K_Level0", 4);
+        EXPECT_FALSE(s.Saved());
+        EXPECT_FALSE(s.LastWriteOk());
+        EXPECT_EQ(s.GetInt("K_Level0"), 4);  // still readable from memory
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
+        // The file that was there is untouched.
+        EXPECT_EQ(ReadText(File()), before);
+    }
+}
+
+TEST_F(StoreTest, ARunOfFailuresIsLoggedOnceAndTheNextSaveWritesEverything) {
+    ProgressStore s(dir);
+    s.SetInt("a", 1);
+    fs::create_directories(dir / "progress.json.tmp");
+    s.SetInt("b", 2);
+    s.SetInt("c", 3);
+    s.SetString("K_Sound", "True");
+    EXPECT_FALSE(s.Saved());
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(OnDisk(), (nlohmann::json{{"a", 1}}));
+
+    fs::remove_all(dir / "progress.json.tmp");
+    s.SetInt("d", 4);
+    EXPECT_TRUE(s.Saved());
+    nlohmann::json j = OnDisk();
+    EXPECT_EQ(j, (nlohmann::json{{"a", 1}, {"b", 2}, {"c", 3}, {"K_Sound", "True"}, {"d", 4}}));
+    EXPECT_FALSE(fs::exists(dir / "progress.json.tmp"));
+
+    fs::create_directories(dir / "progress.json.tmp");
+    size_t logged = lines.size();
+    s.SetInt("e", 5);
+    EXPECT_FALSE(s.Saved());
+    EXPECT_EQ(lines.size(), logged + 1);
+}
+
+TEST_F(StoreTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
+    { ProgressStore s(dir); s.SetInt("K_Level0", 1); s.SetString("K_Sound", "True"); }
+    const std::string before = ReadText(File());
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ProgressStore s(dir);
+        s.SetBeforeRenameHook([] { raise(SIGKILL); });
+        s.SetInt("K_Level0", 2);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    EXPECT_EQ(ReadText(File()), before);
+    // The crash came after the new content was complete in the temporary file.
+    ASSERT_TRUE(fs::exists(dir / "progress.json.tmp"));
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "progress.json.tmp"))["K_Level0"], 2);
+
+    ProgressStore s(dir);
+    EXPECT_EQ(s.GetInt("K_Level0"), 1);
+    EXPECT_TRUE(lines.empty());
+    s.SetInt("K_Map1", 1);
+    EXPECT_EQ(OnDisk()["K_Level0"], 1);
+    EXPECT_FALSE(fs::exists(dir / "progress.json.tmp"));
+}
+
+TEST_F(StoreTest, KillingAWriterAtAnyMomentLeavesOneWholeVersion) {
+    constexpr int kKeys = 200;
+    {
+        ProgressStore s(dir);
+        for (int k = 0; k < kKeys; ++k) s.SetInt("key" + std::to_string(k), 0);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Every version has all keys equal, so a mixed file would show.
+            ProgressStore s(dir, ProgressStore::Durability::EndOfFrame);
+            for (int v = 1;; ++v) {
+                for (int k = 0; k < kKeys; ++k) s.SetInt("key" + std::to_string(k), v);
+                s.Flush();
+            }
+        }
+        usleep(static_cast<useconds_t>(3000 + round * 2500));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        lines.clear();
+        ProgressStore s(dir);
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        ASSERT_EQ(s.Size(), static_cast<size_t>(kKeys));
+        const int v = s.GetInt("key0", -1);
+        for (int k = 1; k < kKeys; ++k) ASSERT_EQ(s.GetInt("key" + std::to_string(k), -1), v) << "key" << k;
+    }
+}
+
+TEST_F(StoreTest, EveryWriteIsTraced) {
+    std::vector<nlohmann::json> events;
+    int id = Trace::AddListener([&](const std::string& event, const nlohmann::json& line) {
+        if (event == "prefs") events.push_back(line);
+    });
+    ProgressStore s(dir);
+    s.SetInt("K_Level0", 3);
+    s.SetString("K_Sound", "True");
+    s.SetInt("K_Level0", 3);  // the same value written again is still a write
+    s.DeleteAll();
+    Trace::RemoveListener(id);
+
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0]["key"], "K_Level0");
+    EXPECT_EQ(events[0]["value"], 3);
+    EXPECT_EQ(events[1]["key"], "K_Sound");
+    EXPECT_EQ(events[1]["value"], "True");
+    EXPECT_EQ(events[2]["value"], 3);
+    EXPECT_EQ(events[3]["deleteAll"], true);
+}
+
+TEST_F(StoreTest, TheServiceWritesOnceAtTheEndOfAFrameWithChanges) {
+    Engine engine;
+    int writes = 0;
+    {
+        ProgressStoreService service(dir);
+        engine.AddSubsystem(&service);
+        ASSERT_EQ(&ProgressStore::Current(), &service.Store());
+        service.Store().SetBeforeRenameHook([&] { ++writes; });
+
+        ProgressStore& s = ProgressStore::Current();
+        s.SetInt("K_Starr03", 2);
+        s.SetInt("K_Score03", 1500);
+        s.SetString("K_Sound", "True");
+        EXPECT_FALSE(s.Saved());
+        EXPECT_FALSE(fs::exists(File()));
+        engine.Frame(1.0 / 60);
+        EXPECT_TRUE(s.Saved());
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(OnDisk(), (nlohmann::json{{"K_Starr03", 2}, {"K_Score03", 1500}, {"K_Sound", "True"}}));
+
+        engine.Frame(1.0 / 60);
+        EXPECT_EQ(writes, 1);  // nothing changed
+
+        s.SetInt("K_Map1", 1);  // pending when the service goes: written on the way out
+        engine.RemoveSubsystem(&service);
+    }
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(OnDisk()["K_Map1"], 1);
+    EXPECT_FALSE(ProgressStore::HasCurrent());
+}
+
+TEST_F(StoreTest, AStoreWithoutAFileIsNeverSaved) {
+    ProgressStore s;
+    s.SetInt("a", 1);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_FALSE(s.Saved());
+    EXPECT_FALSE(s.Flush());
+}
+
+TEST_F(StoreTest, TheAppOpensTheStoreInItsDataFolder) {
+    AppSettings settings;
+    settings.headless = true;
+    settings.assetsDir = SLINGFALL_TEST_FIXTURES "/engine";
+    settings.dataDir = (dir / "user").string();
+    {
+        App app(settings);
+        ASSERT_EQ(app.Start(), kExitOk);
+        ProgressStore& s = ProgressStore::Current();
+        EXPECT_EQ(s.Folder(), dir / "user");
+        s.SetString("K_Sound", "True");
+        app.Frame();
+        EXPECT_TRUE(s.Saved());
+    }
+    EXPECT_FALSE(ProgressStore::HasCurrent());
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "user/progress.json"))["K_Sound"], "True");
+}
