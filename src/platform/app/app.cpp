@@ -1,7 +1,5 @@
 #include "platform/app/app.h"
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -38,131 +36,7 @@ std::vector<ModuleEntry>& Modules() {
 
 App* g_app = nullptr;
 
-bool ParseInt(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
-    out = v;
-    return true;
-}
-
-bool ParseUnsigned(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
-    out = v;
-    return true;
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-    size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    int64_t a = 0, b = 0;
-    if (!ParseInt(s.substr(0, x), a) || !ParseInt(s.substr(x + 1), b)) return false;
-    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
-}
-
 }  // namespace
-
-// ---- command line ----
-
-std::string App::Usage() {
-    return "usage: slingfall [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--frames N]\n"
-           "                 [--trace FILE] [--size WxH] [--scene NAME] [--no-touch-emulation]\n"
-           "                 [--ads-delay SECONDS] [--ads-fail P] [--level MAP LEVEL] [--assets DIR]\n"
-           "                 [--draw-frames]\n";
-}
-
-std::optional<AppSettings> App::ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
-    AppSettings s;
-    size_t i = 0;
-    // The value after option args[i]; sets error when there is none.
-    auto value = [&](std::string& out) {
-        if (i + 1 >= args.size()) {
-            error = args[i] + " needs a value";
-            return false;
-        }
-        out = args[++i];
-        return true;
-    };
-    auto bad = [&](const std::string& option, const std::string& v, const char* expected) {
-        error = option + " " + v + ": expected " + expected;
-        return std::nullopt;
-    };
-    bool drawFrames = false;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--headless") {
-            s.headless = true;
-        } else if (a == "--draw-frames") {
-            drawFrames = true;
-        } else if (a == "--no-touch-emulation") {
-            s.touchEmulation = false;
-        } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--scene" || a == "--assets") {
-            if (!value(v)) return std::nullopt;
-            if (v.empty()) return bad(a, "\"\"", "a non-empty value");
-            if (a == "--data-dir") s.dataDir = v;
-            else if (a == "--script") s.script = v;
-            else if (a == "--trace") s.trace = v;
-            else if (a == "--scene") s.scene = v;
-            else s.assetsDir = v;
-        } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseUnsigned(v, s.seed)) return bad(a, v, "a non-negative integer");
-        } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            int64_t n = 0;
-            if (!ParseInt(v, n) || n < 0) return bad(a, v, "a non-negative integer");
-            s.frames = n;
-        } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseSize(v, s.width, s.height)) return bad(a, v, "WIDTHxHEIGHT, e.g. 1280x720");
-        } else if (a == "--ads-delay") {
-            if (!value(v)) return std::nullopt;
-            double d = 0;
-            if (!ParseDouble(v, d) || d < 0) return bad(a, v, "seconds, 0 or more");
-            s.adsDelay = d;
-        } else if (a == "--ads-fail") {
-            if (!value(v)) return std::nullopt;
-            double p = 0;
-            if (!ParseDouble(v, p) || p < 0 || p > 1) return bad(a, v, "a probability from 0 to 1");
-            s.adsFail = p;
-        } else if (a == "--level") {
-            std::string m, l;
-            if (!value(m) || !value(l)) {
-                error = "--level needs MAP and LEVEL";
-                return std::nullopt;
-            }
-            int64_t map = 0, level = 0;
-            if (!ParseInt(m, map) || !ParseInt(l, level) || map < 0 || level < 0 || map > 1000000 || level > 1000000)
-                return bad(a, m + " " + l, "two non-negative integers");
-            s.level = AppSettings::Level{static_cast<int>(map), static_cast<int>(level)};
-        } else {
-            error = "unknown argument '" + a + "'";
-            return std::nullopt;
-        }
-    }
-    s.drawFrames = !s.headless || drawFrames;
-    return s;
-}
 
 // ---- modules ----
 
@@ -232,16 +106,30 @@ void App::StopModules() {
     }
 }
 
+// Start-up, phase by phase; each returns kExitOk or the exit code to stop with, its
+// message already given.
 int App::Start() {
-    // The whole script is read first, so that a line that does not parse fails at once.
-    if (!_settings.script.empty()) {
-        try {
-            _script = Runner::Load(_settings.script);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "slingfall: %s\n", e.what());
-            return kExitScriptFailed;
-        }
+    for (int (App::*phase)() : {&App::LoadScript, &App::StartSdl, &App::StartEngine, &App::OpenTrace,
+                                &App::StartInput, &App::StartModules, &App::OpenWindow, &App::LoadFirstScene}) {
+        if (const int rc = (this->*phase)(); rc != kExitOk) return rc;
     }
+    _lastCounter = SDL_GetPerformanceCounter();
+    return kExitOk;
+}
+
+// The whole script is read first, so that a line that does not parse fails at once.
+int App::LoadScript() {
+    if (_settings.script.empty()) return kExitOk;
+    try {
+        _script = Runner::Load(_settings.script);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slingfall: %s\n", e.what());
+        return kExitScriptFailed;
+    }
+    return kExitOk;
+}
+
+int App::StartSdl() {
     // Hints and drivers must be in place before SDL starts.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Emulated touches come from our own input code, not SDL's.
@@ -256,7 +144,10 @@ int App::Start() {
         return kExitPlatform;
     }
     _sdlStarted = true;
+    return kExitOk;
+}
 
+int App::StartEngine() {
     Random::Seed(_settings.seed);
     EngineConfig config;
     config.headless = _settings.headless;
@@ -273,12 +164,18 @@ int App::Start() {
         }
     }
     if (!firstScene.empty()) Resources::PrefetchJson("Scenes/" + firstScene + ".json");
+    return kExitOk;
+}
 
+int App::OpenTrace() {
     if (!_settings.trace.empty() && !Trace::Open(_settings.trace)) {
         std::fprintf(stderr, "slingfall: cannot write the trace file '%s'\n", _settings.trace.c_str());
         return kExitPlatform;
     }
+    return kExitOk;
+}
 
+int App::StartInput() {
     InputConfig ic;
     ic.touchEmulation = _settings.touchEmulation;
     ic.pollSdl = true;
@@ -291,7 +188,10 @@ int App::Start() {
         if (e.type == SDL_QUIT) RequestQuit();
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
     });
+    return kExitOk;
+}
 
+int App::StartModules() {
     std::vector<ModuleEntry> entries = Modules();
     std::stable_sort(entries.begin(), entries.end(), [](const ModuleEntry& a, const ModuleEntry& b) {
         return a.order != b.order ? a.order < b.order : a.name < b.name;
@@ -310,19 +210,25 @@ int App::Start() {
         Log::Error(std::string("cannot start: ") + e.what());
         return kExitPlatform;
     }
+    return kExitOk;
+}
 
-    if (!_settings.headless && !_window) {
-        _window = SDL_CreateWindow("Slingfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
-                                   _settings.height, SDL_WINDOW_RESIZABLE);
-        if (!_window) {
-            std::fprintf(stderr, "slingfall: cannot open a window: %s\n", SDL_GetError());
-            return kExitPlatform;
-        }
-        _ownWindow = true;
-        SetWindow(_window);
-        _ownWindow = true;
+// Windowed runs get a plain window when no module made one.
+int App::OpenWindow() {
+    if (_settings.headless || _window) return kExitOk;
+    _window = SDL_CreateWindow("Slingfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
+                               _settings.height, SDL_WINDOW_RESIZABLE);
+    if (!_window) {
+        std::fprintf(stderr, "slingfall: cannot open a window: %s\n", SDL_GetError());
+        return kExitPlatform;
     }
+    _ownWindow = true;
+    SetWindow(_window);
+    _ownWindow = true;
+    return kExitOk;
+}
 
+int App::LoadFirstScene() {
     try {
         std::string first = _settings.scene.empty() ? _engine->SceneNameForIndex(0) : _settings.scene;
         _engine->LoadSceneNow(first);
@@ -333,7 +239,6 @@ int App::Start() {
         Log::Error(std::string("cannot load the first scene: ") + e.what());
         return kExitDataError;
     }
-    _lastCounter = SDL_GetPerformanceCounter();
     return kExitOk;
 }
 

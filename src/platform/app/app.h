@@ -1,6 +1,7 @@
 #pragma once
-// The application: command line, SDL start-up, the engine, the modules that plug into
-// the frame (renderer, audio, UI, services) and the windowed or headless frame loop.
+// The application: SDL start-up, the engine, the modules that plug into the frame
+// (renderer, audio, UI, services) and the windowed or headless frame loop; what the
+// command line asks for is an AppSettings (command_line.h).
 //
 //   slingfall [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--frames N]
 //             [--trace FILE] [--size WxH] [--scene NAME] [--no-touch-emulation]
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/app/command_line.h"
 #include "platform/app/runner.h"
 
 struct SDL_Window;
@@ -28,24 +30,6 @@ namespace sf {
 class Engine;
 class InputSystem;
 class Subsystem;
-
-struct AppSettings {
-    bool headless = false;
-    std::string dataDir;    // empty: the user's data folder
-    uint64_t seed = 1;
-    std::string script;     // empty: no script
-    std::optional<int64_t> frames;
-    std::string trace;      // empty: no trace
-    int width = 1280, height = 720;
-    std::string scene;      // empty: build index 0
-    bool touchEmulation = true;
-    std::optional<double> adsDelay;  // seconds; unset: the advertising module's default
-    std::optional<double> adsFail;   // probability 0..1; unset: never fails
-    struct Level { int map = 0, level = 0; };
-    std::optional<Level> level;
-    std::string assetsDir;  // empty: the build's assets folder
-    bool drawFrames = true; // headless: false draws only the pictures asked for
-};
 
 enum ExitCode { kExitOk = 0, kExitScriptFailed = 1, kExitUsage = 2, kExitDataError = 3, kExitPlatform = 4 };
 
@@ -101,6 +85,15 @@ public:
     int Run();
 
 private:
+    // The phases of Start, in order.
+    int LoadScript();
+    int StartSdl();
+    int StartEngine();
+    int OpenTrace();
+    int StartInput();
+    int StartModules();
+    int OpenWindow();
+    int LoadFirstScene();
     int RunLoop();
     int RunScript();
     void StopModules();

@@ -1,6 +1,7 @@
 #pragma once
 // An error in authored data: it names the file and the place in it (a JSON path
 // such as /objects/2/components/0/sprite, or a byte offset for malformed JSON).
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -18,5 +19,8 @@ public:
 private:
     std::string _file, _place, _message;
 };
+
+// The place of an error in a file read as bytes, counted from 0.
+inline std::string BytePlace(size_t offset) { return "byte " + std::to_string(offset); }
 
 }  // namespace sf

@@ -1,17 +1,14 @@
 #include "platform/data/resources.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include "platform/data/image_header.h"
 #include "platform/data/loader.h"
+#include "platform/data/wav_header.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 
@@ -91,183 +88,6 @@ std::string ReadFile(const fs::path& file, const std::string& rel, size_t limit 
     return data;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// ---- SVG: the size of the root <svg> element, without rendering anything ----
-
-std::string Byte(size_t offset) { return "byte " + std::to_string(offset); }
-
-// A length attribute in pixels: "46", "46px", "12pt", "1in"...; -1 when not a length.
-double SvgLength(const std::string& text) {
-    std::string t = Trim(text);
-    size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(t, &used);
-    } catch (...) {
-        return -1;
-    }
-    std::string unit = Trim(t.substr(used));
-    static const std::map<std::string, double> kUnits = {
-        {"", 1}, {"px", 1}, {"pt", 96.0 / 72.0}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}};
-    auto it = kUnits.find(unit);
-    if (it == kUnits.end()) return -1;
-    return v * it->second;
-}
-
-void ReadSvgSize(const std::string& text, const std::string& rel, int& width, int& height) {
-    // Skip the prolog (declaration, comments, doctype) to the first element.
-    size_t pos = 0;
-    while (true) {
-        pos = text.find('<', pos);
-        if (pos == std::string::npos) throw DataError(rel, "byte 0", "not an SVG file: no <svg> element");
-        if (text.compare(pos, 4, "<!--") == 0) {
-            size_t end = text.find("-->", pos + 4);
-            if (end == std::string::npos) throw DataError(rel, Byte(pos), "unterminated comment");
-            pos = end + 3;
-        } else if (text.compare(pos, 2, "<?") == 0 || text.compare(pos, 2, "<!") == 0) {
-            size_t end = text.find('>', pos);
-            if (end == std::string::npos) throw DataError(rel, Byte(pos), "unterminated declaration");
-            pos = end + 1;
-        } else {
-            break;
-        }
-    }
-    const size_t tagStart = pos;
-    size_t nameEnd = text.find_first_of(" \t\r\n/>", pos + 1);
-    std::string tag = text.substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
-    if (tag != "svg" && !(tag.size() > 4 && tag.compare(tag.size() - 4, 4, ":svg") == 0))
-        throw DataError(rel, Byte(tagStart), "not an SVG file: the first element is <" + tag + ">");
-
-    std::map<std::string, std::pair<std::string, size_t>> attrs;
-    pos = nameEnd;
-    while (pos != std::string::npos && pos < text.size()) {
-        pos = text.find_first_not_of(" \t\r\n", pos);
-        if (pos == std::string::npos) break;
-        if (text[pos] == '>' || text[pos] == '/') break;
-        size_t eq = text.find_first_of("= \t\r\n>", pos);
-        if (eq == std::string::npos) break;
-        std::string name = text.substr(pos, eq - pos);
-        size_t at = pos;
-        pos = text.find_first_not_of(" \t\r\n", eq);
-        if (pos == std::string::npos || text[pos] != '=') continue;  // attribute without a value
-        pos = text.find_first_not_of(" \t\r\n", pos + 1);
-        if (pos == std::string::npos || (text[pos] != '"' && text[pos] != '\''))
-            throw DataError(rel, Byte(at), "attribute '" + name + "' has no quoted value");
-        char quote = text[pos];
-        size_t close = text.find(quote, pos + 1);
-        if (close == std::string::npos) throw DataError(rel, Byte(at), "unterminated attribute '" + name + "'");
-        attrs[name] = {text.substr(pos + 1, close - pos - 1), at};
-        pos = close + 1;
-    }
-    if (pos == std::string::npos || pos >= text.size())
-        throw DataError(rel, Byte(tagStart), "unterminated <svg> element");
-
-    auto toPixels = [&](double v, size_t at, const std::string& what) {
-        if (!(v > 0) || v > 1e6) throw DataError(rel, Byte(at), what + " must be a positive size");
-        return std::max(1, static_cast<int>(std::lround(v)));
-    };
-    if (auto vb = attrs.find("viewBox"); vb != attrs.end()) {
-        std::string list = vb->second.first;
-        std::replace(list.begin(), list.end(), ',', ' ');
-        std::istringstream in(list);
-        double v[4];
-        for (double& x : v)
-            if (!(in >> x)) throw DataError(rel, Byte(vb->second.second), "viewBox needs four numbers");
-        width = toPixels(v[2], vb->second.second, "the viewBox width");
-        height = toPixels(v[3], vb->second.second, "the viewBox height");
-        return;
-    }
-    auto w = attrs.find("width"), h = attrs.find("height");
-    if (w == attrs.end() || h == attrs.end())
-        throw DataError(rel, Byte(tagStart), "<svg> has neither a viewBox nor both width and height");
-    double wv = SvgLength(w->second.first), hv = SvgLength(h->second.first);
-    if (wv < 0) throw DataError(rel, Byte(w->second.second), "width '" + w->second.first + "' is not a length");
-    if (hv < 0) throw DataError(rel, Byte(h->second.second), "height '" + h->second.first + "' is not a length");
-    width = toPixels(wv, w->second.second, "the width");
-    height = toPixels(hv, h->second.second, "the height");
-}
-
-// ---- PNG: the size from the IHDR chunk ----
-
-uint32_t Be32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-void ReadPngSize(const std::string& data, const std::string& rel, int& width, int& height) {
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-    if (data.size() < 8 || std::memcmp(p, kSig, 8) != 0) throw DataError(rel, "byte 0", "not a PNG file");
-    if (data.size() < 24 || std::memcmp(p + 12, "IHDR", 4) != 0)
-        throw DataError(rel, "byte 8", "the first chunk is not IHDR");
-    uint32_t w = Be32(p + 16), h = Be32(p + 20);
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
-        throw DataError(rel, "byte 16", "bad image size " + std::to_string(w) + "x" + std::to_string(h));
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-}
-
-// ---- WAV: format and length from the RIFF chunks ----
-
-void ReadWavHeader(const fs::path& file, const std::string& rel, AudioClip& clip) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(rel, "file", "cannot be read");
-    in.seekg(0, std::ios::end);
-    const uint64_t size = static_cast<uint64_t>(in.tellg());
-    in.seekg(0);
-    unsigned char head[12];
-    if (size < 12 || !in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "WAVE", 4) != 0)
-        throw DataError(rel, "byte 0", "not a RIFF/WAVE file");
-
-    bool haveFmt = false;
-    uint16_t format = 0, blockAlign = 0;
-    uint32_t byteRate = 0;
-    uint64_t pos = 12;
-    while (pos + 8 <= size) {
-        unsigned char ch[8];
-        in.seekg(static_cast<std::streamoff>(pos));
-        if (!in.read(reinterpret_cast<char*>(ch), 8)) break;
-        const std::string id(reinterpret_cast<const char*>(ch), 4);
-        const uint64_t len = Le32(ch + 4);
-        const uint64_t body = pos + 8;
-        if (id == "fmt ") {
-            unsigned char f[16];
-            if (len < 16 || body + 16 > size || !in.read(reinterpret_cast<char*>(f), 16))
-                throw DataError(rel, Byte(pos), "fmt chunk too short");
-            format = Le16(f);
-            clip.channels = Le16(f + 2);
-            const uint32_t rate = Le32(f + 4);
-            byteRate = Le32(f + 8);
-            blockAlign = Le16(f + 12);
-            if (clip.channels == 0) throw DataError(rel, Byte(body + 2), "zero channels");
-            if (rate == 0 || rate > 1000000) throw DataError(rel, Byte(body + 4), "bad sample rate " + std::to_string(rate));
-            if (blockAlign == 0) throw DataError(rel, Byte(body + 12), "zero block size");
-            clip.sampleRate = static_cast<int>(rate);
-            haveFmt = true;
-        } else if (id == "data") {
-            if (!haveFmt) throw DataError(rel, Byte(pos), "data chunk before the fmt chunk");
-            // Streamed files leave the size open (0xffffffff): count what is there.
-            const uint64_t bytes = std::min<uint64_t>(len, size - body);
-            const bool pcm = format == 1 || format == 3 || format == 0xfffe;
-            if (pcm || byteRate == 0)
-                clip.length = static_cast<double>(bytes / blockAlign) / clip.sampleRate;
-            else
-                clip.length = static_cast<double>(bytes) / byteRate;
-            return;
-        }
-        pos = body + len + (len & 1);
-    }
-    throw DataError(rel, Byte(std::min(pos, size)), haveFmt ? "no data chunk" : "no fmt chunk");
-}
-
 // fs::weakly_canonical(file) for the resource path `full`, with its folder's part
 // worked out once per folder, so that only the file itself is asked whether it is a
 // link; what it was asked is left in `status`.
@@ -343,7 +163,7 @@ Json ParseFile(const fs::path& file, const std::string& rel) {
         if (size_t close = msg.find("] "); msg.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             msg = msg.substr(close + 2);
         // The parser counts from 1; places count bytes from 0, like every other file kind.
-        throw DataError(rel, Byte(e.byte > 0 ? e.byte - 1 : 0), msg);
+        throw DataError(rel, BytePlace(e.byte > 0 ? e.byte - 1 : 0), msg);
     }
 }
 
@@ -414,7 +234,10 @@ const AudioClip* LoadClipFile(const std::string& path, const fs::path& file) {
     auto clip = std::make_unique<AudioClip>();
     clip->path = path;
     clip->file = file;
-    ReadWavHeader(file, path + ".wav", *clip);
+    const WavHeader wav = ReadWavHeader(file, path + ".wav");
+    clip->channels = wav.channels;
+    clip->sampleRate = wav.sampleRate;
+    clip->length = wav.length;
     return (s.clips[path] = std::move(clip)).get();
 }
 

@@ -195,12 +195,6 @@ protected:
     void Outline(Vec2 scale, std::vector<Vec2>& points, float& radius) const override;
 };
 
-namespace detail {
-// Convex pieces (counter-clockwise, at most 8 points each, none degenerate for
-// Box2D) covering a simple polygon.
-std::vector<std::vector<Vec2>> ConvexPieces(std::vector<Vec2> outline);
-}  // namespace detail
-
 // Owns the b2World; one per engine.
 class PhysicsWorld {
 public:

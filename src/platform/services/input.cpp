@@ -225,96 +225,113 @@ bool InputSystem::BeginTouch(Source source, int64_t finger, Vec2 pos) {
 
 bool InputSystem::Process(const InputEvent& e) {
     using K = InputEvent::Kind;
-    Vec2 p = ToScreen(e.position);
-    // Emulated touches come from the real mouse only; a finger already makes its own.
-    bool emulate = _config.touchEmulation && !e.fromTouch;
-    bool endedThisFrame = std::any_of(_slots.begin(), _slots.end(), [](const Slot& s) { return s.ended; });
+    const Vec2 p = ToScreen(e.position);
     switch (e.kind) {
-        case K::ButtonDown: {
-            if (!ValidButton(e.button)) return true;
-            ButtonState& b = _buttons[e.button];
-            if (b.changed) return false;
-            if (b.held) return true;
-            bool pinchActive = HasSlot(Source::PinchNear);
-            bool leftActive = HasSlot(Source::Left);
-            bool wantsTouch = emulate && ((e.button == 0 && !pinchActive) ||
-                                          (e.button == 1 && !leftActive && !pinchActive));
-            // A touch id freed this frame is still reported as ended; wait for it to go.
-            if (wantsTouch && endedThisFrame) return false;
-            b.held = b.down = b.changed = true;
-            _pointer = p;
-            if (e.button == 0) _pressPos = p;
-            if (wantsTouch && e.button == 0) BeginTouch(Source::Left, 0, p);
-            if (wantsTouch && e.button == 1) {
-                BeginTouch(Source::PinchNear, 0, p);
-                BeginTouch(Source::PinchFar, 0, Mirror(p));
-            }
-            return true;
-        }
-        case K::ButtonUp: {
-            if (!ValidButton(e.button)) return true;
-            ButtonState& b = _buttons[e.button];
-            if (!b.held) return true;  // a release without its press
-            if (b.changed) return false;
-            b.held = false;
-            b.up = b.changed = true;
-            _pointer = p;
-            if (e.button == 0)
-                if (Slot* s = FindSlot(Source::Left)) { s->pos = p; s->ended = true; }
-            if (e.button == 1) {
-                if (Slot* s = FindSlot(Source::PinchNear)) { s->pos = p; s->ended = true; }
-                if (Slot* s = FindSlot(Source::PinchFar)) { s->pos = Mirror(p); s->ended = true; }
-            }
-            return true;
-        }
-        case K::Motion: {
-            _pointer = p;
-            if (e.fromTouch) return true;
-            if (Slot* s = FindSlot(Source::Left)) s->pos = p;
-            if (Slot* s = FindSlot(Source::PinchNear)) s->pos = p;
-            if (Slot* s = FindSlot(Source::PinchFar)) s->pos = Mirror(p);
-            return true;
-        }
-        case K::Wheel:
-            _wheel += e.wheel;
-            return true;
+        case K::ButtonDown: return OnButtonDown(e, p);
+        case K::ButtonUp: return OnButtonUp(e, p);
+        case K::Motion: return OnMotion(e, p);
+        case K::Wheel: return OnWheel(e);
         case K::KeyDown:
-        case K::KeyUp: {
-            std::string k = CanonicalKey(e.key);
-            if (k.empty()) return true;
-            bool down = e.kind == K::KeyDown;
-            if (down == (_keysHeld.count(k) > 0)) return true;  // no change (or a release without a press)
-            if (_keysChanged.count(k)) return false;
-            _keysChanged.insert(k);
-            if (down) {
-                _keysHeld.insert(k);
-                _keysDown.insert(k);
-            } else {
-                _keysHeld.erase(k);
-                _keysUp.insert(k);
-            }
-            return true;
-        }
-        case K::FingerDown: {
-            if (!TouchesEnabled()) return true;
-            for (const Slot& s : _slots)
-                if (s.source == Source::Finger && s.finger == e.finger) return !s.ended;  // ended: wait; else a repeat
-            BeginTouch(Source::Finger, e.finger, p);
-            return true;
-        }
-        case K::FingerMotion: {
-            if (Slot* s = FindSlot(Source::Finger, e.finger)) s->pos = p;
-            return true;
-        }
-        case K::FingerUp: {
-            Slot* s = FindSlot(Source::Finger, e.finger);
-            if (!s) return true;  // an end without its begin
-            if (s->began) return false;
-            s->pos = p;
-            s->ended = true;
-            return true;
-        }
+        case K::KeyUp: return OnKey(e);
+        case K::FingerDown: return OnFingerDown(e, p);
+        case K::FingerMotion: return OnFingerMotion(e, p);
+        case K::FingerUp: return OnFingerUp(e, p);
     }
+    return true;
+}
+
+bool InputSystem::OnButtonDown(const InputEvent& e, Vec2 p) {
+    if (!ValidButton(e.button)) return true;
+    ButtonState& b = _buttons[e.button];
+    if (b.changed) return false;
+    if (b.held) return true;
+    // Emulated touches come from the real mouse only; a finger already makes its own.
+    const bool emulate = _config.touchEmulation && !e.fromTouch;
+    const bool pinchActive = HasSlot(Source::PinchNear);
+    const bool leftActive = HasSlot(Source::Left);
+    const bool wantsTouch =
+        emulate && ((e.button == 0 && !pinchActive) || (e.button == 1 && !leftActive && !pinchActive));
+    // A touch id freed this frame is still reported as ended; wait for it to go.
+    const bool endedThisFrame = std::any_of(_slots.begin(), _slots.end(), [](const Slot& s) { return s.ended; });
+    if (wantsTouch && endedThisFrame) return false;
+    b.held = b.down = b.changed = true;
+    _pointer = p;
+    if (e.button == 0) _pressPos = p;
+    if (wantsTouch && e.button == 0) BeginTouch(Source::Left, 0, p);
+    if (wantsTouch && e.button == 1) {
+        BeginTouch(Source::PinchNear, 0, p);
+        BeginTouch(Source::PinchFar, 0, Mirror(p));
+    }
+    return true;
+}
+
+bool InputSystem::OnButtonUp(const InputEvent& e, Vec2 p) {
+    if (!ValidButton(e.button)) return true;
+    ButtonState& b = _buttons[e.button];
+    if (!b.held) return true;  // a release without its press
+    if (b.changed) return false;
+    b.held = false;
+    b.up = b.changed = true;
+    _pointer = p;
+    if (e.button == 0)
+        if (Slot* s = FindSlot(Source::Left)) { s->pos = p; s->ended = true; }
+    if (e.button == 1) {
+        if (Slot* s = FindSlot(Source::PinchNear)) { s->pos = p; s->ended = true; }
+        if (Slot* s = FindSlot(Source::PinchFar)) { s->pos = Mirror(p); s->ended = true; }
+    }
+    return true;
+}
+
+bool InputSystem::OnMotion(const InputEvent& e, Vec2 p) {
+    _pointer = p;
+    if (e.fromTouch) return true;
+    if (Slot* s = FindSlot(Source::Left)) s->pos = p;
+    if (Slot* s = FindSlot(Source::PinchNear)) s->pos = p;
+    if (Slot* s = FindSlot(Source::PinchFar)) s->pos = Mirror(p);
+    return true;
+}
+
+bool InputSystem::OnWheel(const InputEvent& e) {
+    _wheel += e.wheel;
+    return true;
+}
+
+bool InputSystem::OnKey(const InputEvent& e) {
+    const std::string k = CanonicalKey(e.key);
+    if (k.empty()) return true;
+    const bool down = e.kind == InputEvent::Kind::KeyDown;
+    if (down == (_keysHeld.count(k) > 0)) return true;  // no change (or a release without a press)
+    if (_keysChanged.count(k)) return false;
+    _keysChanged.insert(k);
+    if (down) {
+        _keysHeld.insert(k);
+        _keysDown.insert(k);
+    } else {
+        _keysHeld.erase(k);
+        _keysUp.insert(k);
+    }
+    return true;
+}
+
+bool InputSystem::OnFingerDown(const InputEvent& e, Vec2 p) {
+    if (!TouchesEnabled()) return true;
+    for (const Slot& s : _slots)
+        if (s.source == Source::Finger && s.finger == e.finger) return !s.ended;  // ended: wait; else a repeat
+    BeginTouch(Source::Finger, e.finger, p);
+    return true;
+}
+
+bool InputSystem::OnFingerMotion(const InputEvent& e, Vec2 p) {
+    if (Slot* s = FindSlot(Source::Finger, e.finger)) s->pos = p;
+    return true;
+}
+
+bool InputSystem::OnFingerUp(const InputEvent& e, Vec2 p) {
+    Slot* s = FindSlot(Source::Finger, e.finger);
+    if (!s) return true;  // an end without its begin
+    if (s->began) return false;
+    s->pos = p;
+    s->ended = true;
     return true;
 }
 

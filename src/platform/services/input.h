@@ -118,6 +118,15 @@ private:
     // false: the event would undo a change made earlier this frame, so it waits for
     // the next frame (a press and its release are never seen in the same frame).
     bool Process(const InputEvent& e);
+    // Process for each kind of event; `p` is the event's position on the screen.
+    bool OnButtonDown(const InputEvent& e, Vec2 p);
+    bool OnButtonUp(const InputEvent& e, Vec2 p);
+    bool OnMotion(const InputEvent& e, Vec2 p);
+    bool OnWheel(const InputEvent& e);
+    bool OnKey(const InputEvent& e);
+    bool OnFingerDown(const InputEvent& e, Vec2 p);
+    bool OnFingerMotion(const InputEvent& e, Vec2 p);
+    bool OnFingerUp(const InputEvent& e, Vec2 p);
     void BuildTouches();
     Vec2 ToScreen(Vec2 windowPos) const;
     Vec2 Mirror(Vec2 screenPos) const;

@@ -3,22 +3,12 @@
 //                  the selection point, hold 0.25 s so the bird catches up, release
 //   tap-special    once the current bird flies in front of the slingshot, a tap on a
 //                  point of the sky that holds no collider
-// and the quick-play flag --level MAP LEVEL, which opens the game straight into that
-// level once the home scene runs.
 #include <cmath>
 #include "game_world/game_world_vorl.h"
 #include "pieces/bird_vorl.h"
-#include "platform/app/app.h"
 #include "platform/render/camera.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/app/runner.h"
-#include "platform/core/scene.h"
-#include "screens/home_script.h"
-#include "screens/new_level_script.h"
-#include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 namespace {
 
@@ -92,45 +82,5 @@ const bool g_commands = [] {
     sf::Runner::RegisterCommand("tap-special", sf::CommandSpec{"tap-special", 0, 0, nullptr, TapSpecial});
     return true;
 }();
-
-// Opens the chosen level once the home scene has run a frame, as the level grid would.
-class QuickLevel : public sf::Subsystem {
-public:
-    QuickLevel(int map, int level) : _map(map), _level(level) {}
-
-    void AfterFrame() override {
-        if (_done) return;
-        if (!NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance) return;
-        _done = true;
-        auto& maps = NewLevelSelectParent::Instance->Levels;
-        sf::Object* root = _map >= 0 && _map < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(_map)].Get() : nullptr;
-        sf::Object* defs = root ? root->Child(1) : nullptr;
-        if (!defs || _level < 0 || !defs->Child(static_cast<size_t>(_level))) {
-            sf::Log::Error("--level: map " + std::to_string(_map) + " has no level " + std::to_string(_level));
-            return;
-        }
-        NewLevelScript::Instance->MapCounter = _map;
-        NewParentScript::Instance->Counter = _level;
-        // The home screen goes, as the Play button makes it go; then the level grid's
-        // own start: the map root, the in-level screen, the level and its target score.
-        if (HomeScript::Instance)
-            if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
-        try {
-            NewLevelSelectParent::Instance->NewLevelSelectParentUI();
-        } catch (const std::exception& e) {
-            sf::Log::Error(std::string("--level: the level did not build: ") + e.what());
-        }
-    }
-
-private:
-    int _map, _level;
-    bool _done = false;
-};
-
-const bool g_quickLevel = (sf::App::RegisterModule(500, "quick-level", [](sf::App& app) -> std::unique_ptr<sf::Subsystem> {
-    const auto& level = app.Settings().level;
-    if (!level) return nullptr;
-    return std::make_unique<QuickLevel>(level->map, level->level);
-}), true);
 
 }  // namespace
