@@ -16,6 +16,7 @@
 // Prints per state: "allocations per frame, STATE: A (B bytes) over N frames", then
 // "  C library heap calls outside operator new, STATE: ..." and
 // "  of both, made on other threads, STATE: ...".
+#include <unistd.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -280,7 +281,8 @@ int main(int argc, char** argv) {
     sf::AppSettings s;
     s.headless = true;
     s.scene = "HomeScene";
-    s.dataDir = (std::filesystem::temp_directory_path() / "slingfall_bench_alloc").string();
+    // A folder of its own: a data folder takes one running game at a time.
+    s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_alloc-" + std::to_string(getpid()))).string();
     auto app = std::make_unique<sf::App>(s);
     if (app->Start() != sf::kExitOk) return 1;
     for (int i = 0; i < 5; ++i) app->Frame(kFrame);

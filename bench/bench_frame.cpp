@@ -5,6 +5,7 @@
 // against the idle home scene's frame measured in the same run.
 //
 //   bench_frame [--benchmark_filter=...]
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include <cstdio>
@@ -45,7 +46,8 @@ struct Game {
         s.headless = true;
         s.width = 1280;
         s.height = 720;
-        s.dataDir = (std::filesystem::temp_directory_path() / "slingfall_bench_frame").string();
+        // A folder of its own: a data folder takes one running game at a time.
+        s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_frame-" + std::to_string(getpid()))).string();
         app = std::make_unique<sf::App>(s);
         if (app->Start() != sf::kExitOk) std::abort();
         for (int i = 0; i < 240 && !NewLevelSelectParent::Instance; ++i) app->Frame(kFrame);

@@ -5,6 +5,7 @@
 //
 //   bench_startup            prints "start-up to the first home frame: T ms"
 //   bench_startup --phases   also, on stderr, App::Start and the first frame apart
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     sf::AppSettings s;
     s.headless = true;
     s.scene = "HomeScene";
-    s.dataDir = (std::filesystem::temp_directory_path() / "slingfall_bench_startup").string();
+    // A folder of its own: a data folder takes one running game at a time.
+    s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_startup-" + std::to_string(getpid()))).string();
     auto app = std::make_unique<sf::App>(s);
     if (app->Start() != sf::kExitOk) return 1;
     const auto started = std::chrono::steady_clock::now();

@@ -249,13 +249,10 @@ inline Outcome ReadProgressFile(std::string_view bytes) {
                 return Broken("the damaged file was not kept aside as it was");
             if (logged.size() != 1) return Broken(std::to_string(logged.size()) + " log lines for one damaged file");
             if (whole && !duplicates) return Broken("a whole progress file was taken for damaged: " + logged[0]);
-            if (s.Size() == 0 && fs::exists(fs::symlink_status(file, ec)))
-                return Broken("nothing was recovered, yet a progress.json is there");
-            if (s.Size() > 0) {
-                json recovered;
-                if (std::string e = readBack(recovered); !e.empty()) return Broken("after recovery: " + e);
-                if (std::string e = sameAs(s, recovered); !e.empty()) return Broken("recovered file: " + e);
-            }
+            // What was recovered, also nothing, replaced the damaged file at once.
+            json recovered;
+            if (std::string e = readBack(recovered); !e.empty()) return Broken("after recovery: " + e);
+            if (std::string e = sameAs(s, recovered); !e.empty()) return Broken("recovered file: " + e);
         } else {
             if (!logged.empty()) return Broken("a log line without a damaged file: " + logged[0]);
             if (!whole) return Broken("a damaged progress file was read as whole");

@@ -1,9 +1,11 @@
 #include "platform/services/store.h"
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -26,9 +28,9 @@ constexpr const char* kFileName = "progress.json";
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 // Reads the root object of a progress file entry by entry, so that a file cut off
-// or broken part-way still gives every entry before the break. An entry counts only
-// once the ',' or '}' after its value has been read: a number cut short ("12" cut to
-// "1") must not come back as a different value.
+// or broken part-way still gives every entry before the break. The entry whose value
+// was read last before a break stays pending: whether it is whole depends on what
+// followed it (see Load).
 class RecoveringReader : public nlohmann::json_sax<nlohmann::json> {
 public:
     using Value = std::variant<int32_t, std::string>;
@@ -37,6 +39,10 @@ public:
     std::string rootKind;                // the root's kind when it is not an object
     std::string error;                   // the parse error, empty when the text is whole
     bool rootClosed = false;
+    // The entry read last when the parse broke off; not in `values`.
+    bool hasPending = false;
+    std::string pendingKey;
+    Value pendingValue;
 
     bool null() override { return Scalar("null"); }
     bool boolean(bool) override { return Scalar("boolean"); }
@@ -87,8 +93,9 @@ private:
             return true;
         }
         if (_depth == 1 && _inRoot) {
-            _pending = std::move(v);
-            _hasPending = true;
+            pendingKey = _key;
+            pendingValue = std::move(v);
+            hasPending = true;
         }
         return true;
     }
@@ -111,30 +118,50 @@ private:
         return true;
     }
     void Commit() {
-        if (_hasPending) values[_key] = std::move(_pending);
-        _hasPending = false;
+        if (hasPending) values[pendingKey] = std::move(pendingValue);
+        hasPending = false;
     }
 
     int _depth = 0;
     bool _inRoot = false;
     std::string _key;
-    Value _pending;
-    bool _hasPending = false;
 };
 
-// Reads a whole file; false with errno's text on failure.
-bool ReadFile(const fs::path& file, std::string& out, std::string& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads a progress file that must be a regular file of at most `limit` bytes; a
+// larger one gives its first `limit` bytes and sets `oversized`. False with the
+// reason on failure. A FIFO or device is never opened for reading.
+bool ReadFile(const fs::path& file, size_t limit, std::string& out, bool& oversized, std::string& error) {
+    oversized = false;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        error = "cannot be read: " + ErrnoText(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "it is a folder";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = ErrnoText(errno);
+        error = "cannot be read: " + ErrnoText(errno);
+        return false;
+    }
+    // The name may have changed hands since stat: what counts is what was opened.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "it is not a regular file";
         return false;
     }
     char buffer[8192];
-    while (true) {
+    while (out.size() <= limit) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = ErrnoText(errno);
+            error = "cannot be read: " + ErrnoText(errno);
             ::close(fd);
             return false;
         }
@@ -142,6 +169,10 @@ bool ReadFile(const fs::path& file, std::string& out, std::string& error) {
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (out.size() > limit) {
+        out.resize(limit);
+        oversized = true;
+    }
     return true;
 }
 
@@ -169,14 +200,37 @@ ProgressStore::ProgressStore() = default;
 
 ProgressStore::ProgressStore(fs::path folder, Durability durability)
     : _folder(std::move(folder)), _hasFile(true), _durability(durability) {
+    // A save beyond the file-size limit is a failed write to report, not a reason to die.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::error_code ec;
     fs::create_directories(_folder, ec);  // a failure shows at the first write
+    Lock();
+    // A temporary file is only ever left by a save that was cut off; a link or file put
+    // there by anything else is no business of ours either. A folder stays (and saves
+    // fail, loudly).
+    ::unlink((_folder / (std::string(kFileName) + ".tmp")).c_str());
     Load();
 }
 
 ProgressStore::~ProgressStore() {
     if (_pending) Flush();
     if (g_current == this) g_current = nullptr;
+    if (_lockFd >= 0) ::close(_lockFd);
+}
+
+void ProgressStore::Lock() {
+    int fd = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // no folder: nothing to protect, and every save will say so
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        _lockFd = fd;
+        return;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK)
+        throw StoreInUse("another copy of the game is already running with the data folder " + _folder.string());
+    // A file system without locks (some network ones): carry on unprotected.
+    Log::Warning("progress store: cannot lock " + _folder.string() + ": " + ErrnoText(err));
 }
 
 ProgressStore& ProgressStore::Current() {
@@ -199,16 +253,30 @@ void ProgressStore::Load() {
     if (ec || !fs::exists(st)) return;  // first run
 
     std::string text, problem;
+    bool oversized = false;
     RecoveringReader reader;
-    size_t total = 0;
-    if (fs::is_directory(st)) {
-        problem = "it is a folder";
-    } else if (!ReadFile(file, text, problem)) {
-        problem = "cannot be read: " + problem;
-    } else {
+    size_t lost = 0;
+    const bool read = ReadFile(file, kMaxFileBytes, text, oversized, problem);
+    if (read) {
         nlohmann::json::sax_parse(text, &reader);
-        total = reader.values.size() + reader.wrongType.size();
-        if (!reader.rootKind.empty()) {
+        if (reader.hasPending) {
+            // The break came after this entry's value. A string ends at its closing quote,
+            // so it is whole; a number is whole unless the text ended inside it ("12" cut
+            // to "1"), which shows when one more digit makes it another number.
+            bool whole = std::holds_alternative<std::string>(reader.pendingValue);
+            if (!whole) {
+                RecoveringReader probe;
+                nlohmann::json::sax_parse(text + "0", &probe);
+                whole = probe.hasPending && probe.pendingKey == reader.pendingKey &&
+                        probe.pendingValue == reader.pendingValue;
+            }
+            if (whole) reader.values[reader.pendingKey] = std::move(reader.pendingValue);
+            else ++lost;
+        }
+        lost += reader.wrongType.size();
+        if (oversized) {
+            problem = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        } else if (!reader.rootKind.empty()) {
             problem = "holds a JSON " + reader.rootKind + ", not an object";
         } else if (!reader.error.empty()) {
             problem = text.empty() ? "it is empty" : reader.error;
@@ -219,28 +287,66 @@ void ProgressStore::Load() {
             if (reader.wrongType.size() > 5) problem += ", ...";
         }
     }
-    if (problem.empty()) {
-        _values = std::move(reader.values);
-        return;
-    }
-
     _values = std::move(reader.values);
+    if (problem.empty()) return;
+
     std::string aside;
-    for (int n = 1; n < 100000; ++n) {
-        fs::path candidate = _folder / (std::string(kFileName) + ".damaged-" + std::to_string(n));
-        if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-        fs::rename(file, candidate, ec);
-        aside = ec ? "could not keep it aside (" + ec.message() + ")" : "kept it as " + candidate.filename().string();
-        break;
-    }
+    const bool keptAside = KeepAside(file, read && !oversized ? &text : nullptr, aside);
+    std::string counted = std::to_string(_values.size()) + (_values.size() == 1 ? " entry" : " entries") + " recovered";
+    if (lost) counted += ", " + std::to_string(lost) + " lost";
     Log::Warning("progress store: " + file.string() + " is damaged (" + problem + "); " + aside + "; starting with " +
-                 std::to_string(_values.size()) + " of " + std::to_string(std::max(total, _values.size())) +
-                 " entries recovered");
-    // What was recovered goes back to disk in a whole file.
-    if (!_values.empty()) {
+                 counted);
+    // What was recovered replaces the damaged file in a whole one, also when that is
+    // nothing: the next start then reads it without a word.
+    if (keptAside) {
         _pending = true;
         Flush();
     }
+}
+
+// Gives the damaged progress.json a second name, progress.json.damaged-<n>, before
+// the save that follows replaces it, so that there is a progress.json at every moment
+// a kill may come. A hard link keeps any file byte for byte; where there are none,
+// a regular file read whole is copied, and anything else is renamed.
+bool ProgressStore::KeepAside(const fs::path& file, const std::string* whole, std::string& what) {
+    std::error_code ec;
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path candidate = _folder / (std::string(kFileName) + ".damaged-" + std::to_string(n));
+        if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+        if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), 0) == 0) {
+            what = "kept it as " + candidate.filename().string();
+            return true;
+        }
+        int err = errno;
+        if (err == EEXIST) continue;
+        if (whole) {
+            int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno == EEXIST) continue;
+            bool ok = fd >= 0 && WriteAll(fd, *whole) && ::fsync(fd) == 0;
+            err = errno;
+            if (fd >= 0 && ::close(fd) != 0 && ok) {
+                ok = false;
+                err = errno;
+            }
+            if (ok) {
+                what = "kept a copy as " + candidate.filename().string();
+                return true;
+            }
+            ::unlink(candidate.c_str());
+        } else {
+            // Not a regular file, or too big to copy: nothing in it is lost by the move.
+            fs::rename(file, candidate, ec);
+            if (!ec) {
+                what = "kept it as " + candidate.filename().string();
+                return true;
+            }
+            err = ec.value();
+        }
+        what = "could not keep it aside (" + ErrnoText(err) + ")";
+        return false;
+    }
+    what = "could not keep it aside (too many damaged copies)";
+    return false;
 }
 
 int ProgressStore::GetInt(const std::string& key, int defaultValue) const {
@@ -314,9 +420,14 @@ bool ProgressStore::Write() {
         err = errno;
         return false;
     };
+    bool created = false;
     auto attempt = [&]() -> bool {
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Always a new file of our own: never through a link, never one left there.
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(tmp.c_str(), kCreate, 0644);
+        if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kCreate, 0644);
         if (fd < 0) return fail("cannot create the temporary file");
+        created = true;
         if (!WriteAll(fd, text)) {
             fail("cannot write the temporary file");
             ::close(fd);
@@ -332,11 +443,11 @@ bool ProgressStore::Write() {
         if (::rename(tmp.c_str(), file.c_str()) != 0) return fail("cannot replace the file");
         // The rename itself is durable only once the folder is flushed; file systems
         // that cannot flush a folder answer EINVAL, which is no failure.
-        int dir = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dir = _lockFd >= 0 ? _lockFd : ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             int rc = ::fsync(dir);
             int e = errno;
-            ::close(dir);
+            if (dir != _lockFd) ::close(dir);
             if (rc != 0 && e != EINVAL && e != EROFS) {
                 errno = e;
                 return fail("cannot flush the folder to disk");
@@ -345,7 +456,7 @@ bool ProgressStore::Write() {
         return true;
     };
     if (attempt()) return true;
-    ::unlink(tmp.c_str());
+    if (created) ::unlink(tmp.c_str());
     if (!_failureLogged) {
         Log::Error("progress store: cannot save " + file.string() + ": " + step + ": " + ErrnoText(err) +
                    "; progress is kept in memory until a save succeeds");

@@ -3,21 +3,34 @@
 // progress.json in the user's data folder. A value of one kind is invisible to the
 // getters of the other kind (GetString on an integer key gives the default).
 //
-// Writes are atomic: the whole map goes to progress.json.tmp, is flushed to disk and
-// renamed over progress.json, so a crash leaves either the old file or the new one.
-// A damaged file is kept aside as progress.json.damaged-<n>; what could be read from
-// it is kept. A store that cannot be written keeps its values in memory and says so
+// One store at a time per folder: it holds an advisory lock on the folder while it is
+// open, and a second store on the same folder (in this process or another) throws
+// StoreInUse without reading or writing anything.
+//
+// Writes are atomic: the whole map goes to a newly created progress.json.tmp, is
+// flushed to disk and renamed over progress.json, so a crash leaves either the old
+// file or the new one. A damaged file (unreadable, not JSON, cut short, not a regular
+// file, larger than kMaxFileBytes) is kept aside as progress.json.damaged-<n> before a
+// whole file with what could be read from it replaces it, so that progress.json is
+// always there. A store that cannot be written keeps its values in memory and says so
 // through Saved(); it logs once per run of failing writes.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <variant>
 #include "platform/core/engine.h"
 
 namespace sf {
+
+// Another store has the folder: another copy of the game runs with the same data.
+class StoreInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class ProgressStore {
 public:
@@ -29,7 +42,11 @@ public:
 
     // A store with no file: values live in memory only and are never Saved().
     ProgressStore();
-    // Reads `folder`/progress.json (the folder is created when missing).
+    // Progress files larger than this are taken for damaged (a real one is a few KB).
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
+    // Locks `folder` and reads its progress.json (the folder is created when missing).
+    // Throws StoreInUse when another store holds the folder.
     explicit ProgressStore(std::filesystem::path folder, Durability durability = Durability::EveryChange);
     ~ProgressStore();  // writes what is still pending
     ProgressStore(const ProgressStore&) = delete;
@@ -68,8 +85,13 @@ public:
 
 private:
     using Value = std::variant<int32_t, std::string>;
+    void Lock();
     void Load();
+    // `whole`: the file's bytes when they were all read (nullptr otherwise).
+    bool KeepAside(const std::filesystem::path& file, const std::string* whole, std::string& what);
     void Changed();
+    // The one place where the file on disk changes: the whole map, written new and
+    // renamed over progress.json.
     bool Write();
 
     std::filesystem::path _folder;
@@ -80,6 +102,7 @@ private:
     bool _lastWriteOk = true;
     bool _failureLogged = false;  // the current run of failing writes has been reported
     std::function<void()> _beforeRename;
+    int _lockFd = -1;
 };
 
 // The user's data folder for the game (SDL's preference path), created when missing;

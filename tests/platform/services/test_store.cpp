@@ -2,8 +2,12 @@
 // files, failing disks, and the prefs trace.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <random>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +61,34 @@ struct StoreTest : ::testing::Test {
     fs::path File() const { return dir / "progress.json"; }
     nlohmann::json OnDisk() const { return nlohmann::json::parse(ReadText(File())); }
 };
+
+// Runs `body` in a child process (cut off after 20 s); "" when it passed, otherwise
+// what it returned or how it died.
+std::string InChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(20);
+        Log::SetEcho(false);
+        const std::string result = body();
+        if (!result.empty() && write(fds[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(result.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status)) + " " + out;
+    if (WEXITSTATUS(status) != 0) return out.empty() ? "exit " + std::to_string(WEXITSTATUS(status)) : out;
+    return "";
+}
 
 using Entries = std::map<std::string, std::variant<int, std::string>>;
 
@@ -151,20 +183,31 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndTheirGoodEntriesKept) {
         const char* name;
         std::string content;
         Entries expected;
+        const char* counted;  // as the log line counts them
     };
     const std::vector<Case> cases = {
-        {"truncated after an entry", "{\n  \"K_Level0\": 3,\n  \"K_Sound\": \"Tr", {{"K_Level0", 3}}},
+        {"cut inside a value", "{\n  \"K_Level0\": 3,\n  \"K_Sound\": \"Tr", {{"K_Level0", 3}}, "1 entry recovered"},
+        {"cut inside a key after whole entries", "{\"K_Level0\": 3, \"K_Map1\": 2, \"K_Sc",
+         {{"K_Level0", 3}, {"K_Map1", 2}}, "2 entries recovered"},
+        {"cut after a comma", "{\"K_Level0\": 3, \"K_Map1\": 2,", {{"K_Level0", 3}, {"K_Map1", 2}}, "2 entries recovered"},
+        {"cut after a number and a space", "{\"K_Level0\": 3, \"K_Map1\": 12 ", {{"K_Level0", 3}, {"K_Map1", 12}},
+         "2 entries recovered"},
+        {"cut after a closed string", "{\"K_Level0\": 3, \"K_Sound\": \"True\"",
+         {{"K_Level0", 3}, {"K_Sound", std::string("True")}}, "2 entries recovered"},
         // "12" cut to "1" must not come back as 1.
-        {"number cut short", "{\n  \"K_Level0\": 3,\n  \"K_Score03\": 1", {{"K_Level0", 3}}},
-        {"empty file", "", {}},
-        {"not JSON", "this is not JSON \xff\xfe", {}},
-        {"JSON array", "[{\"K_Level0\": 3}]", {}},
-        {"JSON string", "\"K_Level0\"", {}},
+        {"number cut short", "{\n  \"K_Level0\": 3,\n  \"K_Score03\": 1", {{"K_Level0", 3}},
+         "1 entry recovered, 1 lost"},
+        {"largest integer cut short", "{\"K_Level0\": 3, \"K_Score03\": 214748364", {{"K_Level0", 3}},
+         "1 entry recovered, 1 lost"},
+        {"empty file", "", {}, "0 entries recovered"},
+        {"not JSON", "this is not JSON \xff\xfe", {}, "0 entries recovered"},
+        {"JSON array", "[{\"K_Level0\": 3}]", {}, "0 entries recovered"},
+        {"JSON string", "\"K_Level0\"", {}, "0 entries recovered"},
         {"wrong value kinds",
          R"({"K_Level0": 3, "f": 2.5, "b": true, "n": null, "a": [1, "x"], "o": {"K_Map1": 2},
              "big": 99999999999, "K_Sound": "True", "neg": -4})",
-         {{"K_Level0", 3}, {"K_Sound", std::string("True")}, {"neg", -4}}},
-        {"trailing garbage", "{\"K_Map1\": 2} }}", {{"K_Map1", 2}}},
+         {{"K_Level0", 3}, {"K_Sound", std::string("True")}, {"neg", -4}}, "3 entries recovered, 6 lost"},
+        {"trailing garbage", "{\"K_Map1\": 2} }}", {{"K_Map1", 2}}, "1 entry recovered"},
     };
     const std::vector<std::string> keys = {"K_Level0", "K_Sound", "K_Score03", "K_Map1", "f", "b",
                                            "n", "a", "o", "big", "neg"};
@@ -180,6 +223,8 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndTheirGoodEntriesKept) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find("progress.json.damaged-1"), std::string::npos) << lines[0];
+            const std::string counted = std::string("; starting with ") + c.counted;
+            EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), counted.size())), counted);
         }
         EXPECT_EQ(ReadText(dir / "progress.json.damaged-1"), c.content);
         // The next start finds a whole file holding what was recovered, and says nothing.
@@ -200,14 +245,60 @@ TEST_F(StoreTest, AnEarlierDamagedCopyIsNotOverwritten) {
     EXPECT_EQ(lines.size(), 1u);
 }
 
-TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStillWorks) {
-    fs::create_directories(File());  // a folder where the file should be
-    ProgressStore s(dir);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(fs::is_directory(dir / "progress.json.damaged-1"));
-    s.SetInt("K_Map1", 1);
-    EXPECT_TRUE(s.Saved());
-    EXPECT_EQ(OnDisk()["K_Map1"], 1);
+TEST_F(StoreTest, WhatIsNoRegularFileOfASaneSizeIsKeptAsideAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        // What the kept-aside name must be, seen without following links.
+        std::function<bool(const fs::path& aside)> keptAsItWas;
+        Entries expected;
+    };
+    const std::string prefix = "{\"K_Level0\": 3, \"K_Map1\": 2, ";
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+         [](const fs::path& a) { return fs::is_directory(a / "inside"); }, {}},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         [](const fs::path& a) { return fs::is_fifo(fs::symlink_status(a)); }, {}},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         [](const fs::path& a) { return fs::is_symlink(fs::symlink_status(a)) && fs::read_symlink(a) == "/dev/zero"; },
+         {}},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("nowhere.json", f); },
+         [](const fs::path& a) { return fs::is_symlink(fs::symlink_status(a)); }, {}},
+        // Whole entries at its start, then more padding than any progress file has.
+        {"a file beyond the size limit",
+         [&](const fs::path& f) {
+             WriteText(f, prefix);
+             fs::resize_file(f, ProgressStore::kMaxFileBytes + 4096);
+         },
+         [](const fs::path& a) { return fs::file_size(a) == ProgressStore::kMaxFileBytes + 4096; },
+         {{"K_Level0", 3}, {"K_Map1", 2}}},
+    };
+    const std::vector<std::string> keys = {"K_Level0", "K_Map1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(File());
+        lines.clear();
+        alarm(30);  // a store that waits for a FIFO's writer, or reads a device for ever, fails here
+        {
+            ProgressStore s(dir);
+            EXPECT_EQ(Read(s, keys), c.expected);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("progress.json.damaged-1"), std::string::npos) << lines[0];
+            EXPECT_TRUE(c.keptAsItWas(dir / "progress.json.damaged-1"));
+            // A whole progress file replaced it at once.
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+            EXPECT_EQ(OnDisk().size(), c.expected.size());
+            s.SetInt("K_Starr00", 1);
+            EXPECT_TRUE(s.Saved());
+        }
+        alarm(0);
+        lines.clear();
+        ProgressStore again(dir);
+        EXPECT_EQ(again.GetInt("K_Starr00"), 1);
+        EXPECT_TRUE(lines.empty());
+    }
 }
 
 TEST_F(StoreTest, AFailingWriteIsLoggedAndNeverReportedAsSaved) {
@@ -226,11 +317,6 @@ TEST_F(StoreTest, AFailingWriteIsLoggedAndNeverReportedAsSaved) {
         {"temporary name taken by a folder",
          [](const fs::path& d) {
              fs::create_directories(d / "progress.json.tmp");
-             return d;
-         }},
-        {"disk full",
-         [](const fs::path& d) {
-             fs::create_symlink("/dev/full", d / "progress.json.tmp");
              return d;
          }},
     };
@@ -418,4 +504,151 @@ TEST_F(StoreTest, TheAppOpensTheStoreInItsDataFolder) {
     }
     EXPECT_FALSE(ProgressStore::HasCurrent());
     EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "user/progress.json"))["K_Sound"], "True");
+}
+
+TEST_F(StoreTest, AKillDuringRecoveryAlwaysLeavesAProgressFileThatHoldsTheProgress) {
+    const std::string damaged = "{\"K_Level0\": 3, \"K_Map1\": 2, \"K_Sound\": tru";
+    const Entries expected = {{"K_Level0", 3}, {"K_Map1", 2}};
+    const std::vector<std::string> keys = {"K_Level0", "K_Map1", "K_Sound"};
+    // How long a start that recovers the file takes, so that kills spread over it.
+    auto recover = [&] {
+        Log::SetEcho(false);
+        ProgressStore s(dir);
+        _exit(0);
+    };
+    WriteText(File(), damaged);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t timed = fork();
+    ASSERT_GE(timed, 0);
+    if (timed == 0) recover();
+    waitpid(timed, nullptr, 0);
+    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+
+    std::mt19937 rng(5);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        WriteText(File(), damaged);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) recover();
+        usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, micros)(rng)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        ASSERT_TRUE(fs::is_regular_file(File()));
+        ProgressStore s(dir);
+        EXPECT_EQ(Read(s, keys), expected);
+    }
+}
+
+TEST_F(StoreTest, ASaveBeyondTheFileSizeLimitFailsLoudlyAndTheProcessLivesOn) {
+    const std::string big(8000, 'x');
+    { ProgressStore seed(dir); seed.SetString("note", big); }
+    const std::string before = ReadText(File());
+    ASSERT_GT(before.size(), 4096u);
+    const std::string failure = InChild([&]() -> std::string {
+        // As a shell's `ulimit -f 4` leaves it: writing past the limit raises SIGXFSZ,
+        // which kills unless ignored.
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4096, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+        std::vector<std::string> logged;
+        Log::SetListener([&](LogLevel level, const std::string& l) {
+            if (level == LogLevel::Error) logged.push_back(l);
+        });
+        ProgressStore s(dir);
+        s.SetString("note", big + "y");
+        if (s.Saved()) return "a save past the limit was reported as saved";
+        if (logged.size() != 1 || logged[0].find("cannot save") == std::string::npos) return "the failure was not logged";
+        if (ReadText(File()) != before) return "progress.json changed";
+        if (fs::exists(fs::symlink_status(dir / "progress.json.tmp"))) return "a partial temporary file was left";
+        limit.rlim_cur = RLIM_INFINITY;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+        s.SetInt("K_Map1", 1);
+        if (!s.Saved()) return "the next save, with room again, failed";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(OnDisk()["note"], big + "y");
+}
+
+TEST_F(StoreTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        bool beforeStart;  // left there before the store opened, or put there between saves
+    };
+    for (const Case& c : {Case{"left before the start", true}, Case{"put there between saves", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path outside = dir.string() + "-outside";
+        WriteText(outside, "not progress");
+        const fs::path tmp = dir / "progress.json.tmp";
+        if (c.beforeStart) fs::create_symlink(outside, tmp);
+        {
+            ProgressStore s(dir);
+            s.SetInt("K_Level0", 1);
+            if (!c.beforeStart) fs::create_symlink(outside, tmp);
+            s.SetInt("K_Level0", 2);
+            EXPECT_TRUE(s.Saved());
+        }
+        EXPECT_EQ(ReadText(outside), "not progress");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+        EXPECT_EQ(OnDisk()["K_Level0"], 2);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        fs::remove(outside);
+    }
+}
+
+TEST_F(StoreTest, AFolderHasOneStoreAtATime) {
+    ProgressStore first(dir);
+    first.SetInt("K_Level0", 5);
+    const std::string before = ReadText(File());
+    // Another store in this process, and another process.
+    EXPECT_THROW(ProgressStore second(dir), StoreInUse);
+    EXPECT_EQ(InChild([&]() -> std::string {
+                  try {
+                      ProgressStore other(dir);
+                      return "a second process opened the store";
+                  } catch (const StoreInUse& e) {
+                      return std::string(e.what()).find(dir.string()) == std::string::npos ? "the message names no folder"
+                                                                                            : "";
+                  }
+              }),
+              "");
+    EXPECT_EQ(ReadText(File()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // Other folders are free.
+    ProgressStore elsewhere(dir / "other");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(StoreTest, AFolderIsFreeAgainOnceItsStoreCloses) {
+    { ProgressStore first(dir); first.SetInt("K_Level0", 5); }
+    ProgressStore second(dir);
+    EXPECT_EQ(second.GetInt("K_Level0"), 5);
+}
+
+// Two copies of the game on one data folder: the second says so and leaves it alone.
+TEST_F(StoreTest, ASecondCopyOfTheGameStopsWithoutTouchingTheFolder) {
+    ProgressStore running(dir);
+    running.SetInt("K_Level0", 4);
+    running.SetInt("K_Map1", 1);
+    const std::string before = ReadText(File());
+    const fs::path script = dir.string() + "-sound.txt";
+    WriteText(script, "wait 3\nclick @HomeScript.Sound\nwait 1\n");
+    const fs::path err = dir.string() + "-stderr.txt";
+    const std::string cmd = std::string("'") + SLINGFALL_BINARY + "' --headless --data-dir '" + dir.string() +
+                            "' --script '" + script.string() + "' 2>'" + err.string() + "' >/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitPlatform);
+    EXPECT_NE(ReadText(err).find("already running with the data folder " + dir.string()), std::string::npos)
+        << ReadText(err);
+    EXPECT_EQ(ReadText(File()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove(script);
+    fs::remove(err);
 }
