@@ -1,5 +1,3 @@
-import os as _os
-__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', 'assets')
 """Generates the structure block sprites (4 damage states per kind) and shapes.json."""
 import json
 import math
@@ -10,7 +8,9 @@ import sys
 from svgkit import (Doc, el, f, pts, poly_d, area, inside_convex, clip_poly, inset, rect_poly,
                     circle_poly, clip_polyline, mix)
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else __ASSETS__ + "/Sprites/Blocks"
+if len(sys.argv) != 2:
+    sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/: writes OUT/Sprites/Blocks)")
+OUT = os.path.join(sys.argv[1], "Sprites", "Blocks")
 PPU = 100.0
 
 C8 = math.cos(math.pi / 8)

@@ -1,5 +1,3 @@
-import os as _os
-__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', 'assets')
 """Generates the interface sprites (1280x720 reference screen, pixels)."""
 import math
 import os
@@ -8,7 +6,9 @@ import sys
 
 from svgkit import Doc, el, f, pts, poly_d, clip_poly, rect_poly, star_points, mix, hex2rgb, rgb2hex
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else __ASSETS__ + "/Sprites/UI"
+if len(sys.argv) != 2:
+    sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/: writes OUT/Sprites/UI)")
+OUT = os.path.join(sys.argv[1], "Sprites", "UI")
 
 # face-top, face-bottom, rim, lip
 COLOURS = {

@@ -1,6 +1,11 @@
-import json, os, math
-# Writes the piece templates, materials and animations under assets/.
-A = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
+import json, os, math, sys
+# Writes the piece templates, physics materials and animations under OUT, its one
+# argument, which stands for assets/. The block shapes are read from the repository's
+# assets/ (tools/art/blocks.py writes them).
+if len(sys.argv) != 2:
+    sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/)")
+REPO_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
+A = sys.argv[1]
 G = A + '/Prefabs/GameWorld'
 
 def write(path, data):
@@ -8,7 +13,7 @@ def write(path, data):
     with open(path, 'w') as f:
         f.write(json.dumps(data, indent=2) + '\n')
 
-shapes = json.load(open(A + '/Sprites/Blocks/shapes.json'))
+shapes = json.load(open(REPO_ASSETS + '/Sprites/Blocks/shapes.json'))
 KINDS = ['wood','stone','sstone','ice','block','sblock','icewood','btriangle','squre','kice','ktriangl',
          'bice','sice','coco','piller','blockline','box','tipanu','cross','troly','wheels','trianglebox','spiller']
 LIFE = [15,15,20,20,20,20,20,20,20,15,25,30,20,25,30,35,20,100,15,100,35,25,30]
@@ -161,37 +166,4 @@ write(f'{G}/Slingshot.json', {'object': {'name': 'Slingshot', 'children': [
         {'type': 'CircleCollider2D', 'isTrigger': True, 'radius': 1.4}]},
 ]}})
 
-# ---- structures: blocks as children, the base on local y = 0 (the ground) ----
-def b(kind, x, y, rot=0):
-    e = {'template': f'Prefabs/GameWorld/Blocks/{kind}', 'position': [round(x, 4), round(y, 4), 0]}
-    if rot: e['rotation'] = rot
-    return e
-
-def hut(kind, x0, y0, roof=None):
-    """Two upright 1.0 planks 0.78 apart and a plank across them; returns blocks and the top height."""
-    roof = roof or kind
-    return [b(kind, x0 - 0.39, y0 + 0.5, 90), b(kind, x0 + 0.39, y0 + 0.5, 90), b(roof, x0, y0 + 1.11)], y0 + 1.22
-
-structures = {}
-blocks, top = hut('wood', 0, 0)
-structures['HutWood'] = blocks + [b('coco', 0, top + 0.22)]
-
-lower, top = hut('wood', 0, 0)
-upper, top2 = hut('ice', 0, top, roof='wood')
-structures['TowerWoodIce'] = lower + upper + [b('tipanu', 0, top2 + 0.15)]
-
-structures['TowerStone'] = [b('block', 0, 0.22)] + hut('stone', 0, 0.44)[0] + [b('btriangle', 0, 0.44 + 1.22 + 0.38)]
-
-structures['CratePile'] = [b('coco', -0.44, 0.22), b('coco', 0, 0.22), b('coco', 0.44, 0.22),
-                           b('coco', -0.22, 0.66), b('coco', 0.22, 0.66), b('sice', 0, 0.99)]
-
-structures['PillarGate'] = [b('piller', -0.6, 0.88), b('piller', 0.6, 0.88), b('icewood', 0, 1.87),
-                            b('squre', -0.5, 2.2), b('squre', 0.5, 2.2)]
-
-lhut, ltop = hut('wood', -0.8, 0)
-rhut, _ = hut('wood', 0.8, 0)
-structures['TwinHuts'] = lhut + rhut + [b('blockline', 0, ltop + 0.11), b('box', 0, ltop + 0.22 + 0.44)]
-
-for name, children in structures.items():
-    write(f'{G}/Structures/{name}.json', {'object': {'name': name, 'children': children}})
-print('ok', len(KINDS), 'blocks', len(structures), 'structures')
+print('ok', len(KINDS), 'blocks')

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the structure templates of the level maps (tools/levels/layout.py) under
-assets/Prefabs/GameWorld/Structures/: one template per structure, its blocks as
+OUT/Prefabs/GameWorld/Structures/ (OUT, its one argument, stands for assets/): one template per structure, its blocks as
 children copied from the block templates, the base on the template's y = 0."""
 import json
 import os
@@ -9,10 +9,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layout  # noqa: E402
 
-OUT = os.path.join(layout.ASSETS, "Prefabs", "GameWorld", "Structures")
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/)")
+    OUT = os.path.join(sys.argv[1], "Prefabs", "GameWorld", "Structures")
     os.makedirs(OUT, exist_ok=True)
     for name, blocks in layout.STRUCTURES.items():
         children = []

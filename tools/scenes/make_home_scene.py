@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes assets/Scenes/HomeScene.json: the play field, the level controller with its
-authored arrays, the map roots with their level definitions, and the holders of the
-screens. Run from the repository root; it refuses to write a scene that names a
-template, sprite or clip missing from assets/."""
+"""Writes OUT/Scenes/HomeScene.json (OUT, its one argument, stands for assets/): the play
+field, the level controller with its authored arrays, the map roots with their level
+definitions, and the holders of the screens. It refuses to write a scene that names a
+template, sprite or clip missing from the repository's assets/."""
 import json
 import os
 import sys
@@ -177,7 +177,8 @@ def main():
         maps,
     ] + play_input() + audio()
     objects = screens_ui.with_screens(objects + screens(objects))
-    out = os.path.join(ASSETS, "Scenes", "HomeScene.json")
+    out = os.path.join(OUT, "Scenes", "HomeScene.json")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
         json.dump({"scene": {"objects": objects}}, f, indent=1)
         f.write("\n")
@@ -185,4 +186,7 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/: writes OUT/Scenes/HomeScene.json)")
+    OUT = sys.argv[1]
     main()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/Scenes/Splash.json: the title screen shown for two seconds at start-up,
-its loading overlay and the advertising manager. Run from the repository root."""
+"""Writes OUT/Scenes/Splash.json (OUT, its one argument, stands for assets/): the title
+screen shown for two seconds at start-up, its loading overlay and the advertising manager."""
 import json
 import os
 import sys
@@ -10,7 +10,10 @@ import screens_ui  # noqa: E402
 
 
 def main():
-    out = os.path.join(screens_ui.ASSETS, "Scenes", "Splash.json")
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/)")
+    out = os.path.join(sys.argv[1], "Scenes", "Splash.json")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
         json.dump(screens_ui.splash_scene(), f, indent=1)
         f.write("\n")

@@ -1,5 +1,4 @@
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from face import *
 from birds import rng
 TW = 4000

@@ -1,7 +1,9 @@
-import os as _os
-__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
-import math, os
-OUT = __ASSETS__ + "/Sprites"
+# Shared by the character, particle, slingshot, title and backdrop scripts: each takes
+# one argument, the folder that stands for assets/, and writes under its Sprites/.
+import math, os, sys
+if len(sys.argv) != 2:
+    sys.exit(f"usage: {sys.argv[0]} OUT   (OUT stands for assets/: writes under OUT/Sprites)")
+OUT = os.path.join(sys.argv[1], "Sprites")
 
 def f(x):
     s = f"{x:.2f}".rstrip("0").rstrip(".")

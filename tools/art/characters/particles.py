@@ -1,5 +1,4 @@
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from face import *
 from birds import FEATHER_COLS
 
@@ -7,9 +6,9 @@ def P(name, w, h, body, defs=None, comment=None):
     write(f"Particles/{name}.svg", svg(w, h, body, defs=defs, comment=comment))
 
 # trail dot
-P("TrailDot", 12, 12, [circle(6, 6, 5.6, fill="#ffffff", op=0.35), circle(6, 6, 4.4, fill="#ffffff"),
-                        path(crescent((6, 6), 4.4, (5.2, 5.1), 4.4), fill="#d6dcea"), circle(4.6, 4.5, 1.2, fill="#ffffff")],
-  comment="Trajectory dot")
+P("TrailDot", 14, 14, [circle(7, 7, 6.6, fill="#3a4458", op=0.45), circle(7, 7, 5.2, fill="#ffffff"),
+                        path(crescent((7, 7), 5.2, (6.05, 5.94), 5.2), fill="#d6dcea"), circle(5.4, 5.3, 1.4, fill="#ffffff")],
+  comment="Trajectory dot: a dark halo keeps it readable over bright skies and flowers")
 
 # feathers
 for key, nm in (("BirdRed", "red"), ("BirdBlue", "blue"), ("BirdYellow", "yellow"), ("BirdBlack", "black"), ("BirdWhite", "white")):

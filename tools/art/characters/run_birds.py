@@ -1,5 +1,4 @@
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from birds import *
 NAMES = {"BirdRed": "Red bird", "BirdBlue": "Blue bird", "BirdYellow": "Yellow bird", "BirdBlack": "Black bomb bird", "BirdWhite": "White hen"}
 def wr(name, st, fn):

@@ -1,5 +1,4 @@
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from pigs import *
 for kind in SIZES:
     nm = f"Pig{kind}" if False else kind

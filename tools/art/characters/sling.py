@@ -1,7 +1,4 @@
-import os as _os
-__ASSETS__ = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), '..', '..', '..', 'assets')
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from face import *
 W, H = 56, 170
 WOOD, LIGHT, DARK, OL = "#a5672f", "#d1924e", "#70401a", "#3b200b"
@@ -74,7 +71,7 @@ pouch += [circle(2.2, 6.8, 1.7, fill="#b9bec8", stroke="#3b3f48", sw=0.7), circl
           circle(2.2, 6.8, 0.6, fill="#3b3f48"), circle(27.8, 6.8, 0.6, fill="#3b3f48")]
 write("Slingshot/Slingshot_pouch.svg", svg(30, 16, pouch, comment="Slingshot pouch"))
 
-open(__ASSETS__ + "/Sprites/Slingshot/ANCHORS.txt", "w").write(
+open(os.path.join(OUT, "Slingshot", "ANCHORS.txt"), "w").write(
 """Slingshot band anchors, in world units from the sprite pivot (the centre of the
 56 x 170 px viewBox at 100 px per unit; x right, y up). Both slingshot sprites
 share the viewBox and pivot.

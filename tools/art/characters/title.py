@@ -1,5 +1,4 @@
 import sys
-sys.path.insert(0, "/tmp/artgen")
 from birds import *
 import sling
 
