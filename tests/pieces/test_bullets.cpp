@@ -71,6 +71,6 @@ TEST_P(Bullets, TheFastestBirdHitsAThinPlankInItsPath) {
 INSTANTIATE_TEST_SUITE_P(Launch, Bullets,
                          ::testing::Values(Case{"flat", 0, 3}, Case{"up_30", 30, 3}, Case{"up_55", 55, 2.5f},
                                            Case{"down_15", -15, 2}, Case{"far_flat", 5, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

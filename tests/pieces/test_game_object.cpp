@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"four steps show entries 0 to 3", {4, 4, 4, 4}, 4, 4, 3, false},
         DamageCase{"the fifth step plays no sprite just before the death", {4, 4, 4, 4, 4}, 0, 5, 3, true},
         DamageCase{"a single lethal hit", {25.0f}, -5, 1, 0, true}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(Piece, DamageStepsLieAtFourFifthsToOneFifthOfLife) {
     for (float life : {10.0f, 20.0f, 35.0f}) {

@@ -22,8 +22,8 @@ struct ScreenShape {
     int width, height;
 };
 
-std::string PrintShape(const ::testing::TestParamInfo<ScreenShape>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+std::string PrintShape(const ::testing::TestParamInfo<ScreenShape>& param) {
+    return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
 }
 
 // The button at or above an element, inside its canvas; nullptr when none.
@@ -145,6 +145,6 @@ TEST_P(BoardContents, EverythingOnTheBoardLiesInsideItsCreamArea) {
 INSTANTIATE_TEST_SUITE_P(Screens, BoardContents,
                          ::testing::Values(BoardCase{"RewardedPanel"}, BoardCase{"PausePanel"},
                                            BoardCase{"DifficultySelectPanel"}, BoardCase{"GameoverPanel"}),
-                         [](const ::testing::TestParamInfo<BoardCase>& info) { return info.param.panel; });
+                         [](const ::testing::TestParamInfo<BoardCase>& param) { return param.param.panel; });
 
 }  // namespace

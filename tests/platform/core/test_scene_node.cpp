@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"parent_local_scale", 2, [](Object& o) { o.SetLocalScale({-1, 2, 3}); }},
         ChangeCase{"parent_translated", 2, [](Object& o) { o.Translate({0.5f, -0.5f, 0}); }},
         ChangeCase{"leaf_itself", 3, [](Object& o) { o.SetLocalRotation(-170); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- a new parent, or a branch switched off and on ----
 
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                        n.chain[0]->SetLocalRotation(200);
                        n.chain[0]->SetActive(true);
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- known values ----
 

@@ -220,7 +220,7 @@ TEST_P(DropTest, BothSidesGetTheImpactSpeedAfterTheStep) {
 INSTANTIATE_TEST_SUITE_P(Heights, DropTest,
                          ::testing::Values(DropCase{"half_metre", 0.5f, false}, DropCase{"two_metres", 2, false},
                                            DropCase{"five_metres", 5, false}, DropCase{"onto_pieces", 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, HeadOnBodiesEachSeeOtherMinusOurs) {
     Object& a = DynamicBox("A", {-2, 5});
@@ -298,7 +298,7 @@ TEST_P(TriggerTest, BeginOnceStayEveryStepEndOnce) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TriggerTest,
                          ::testing::Values(TriggerCase{"box", false, 1}, TriggerCase{"pieces", true, 1},
                                            TriggerCase{"box_three_steps_a_frame", false, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct EndCase {
     const char* name;
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                 // its collider stays, on a static body of its own, still overlapping a
                 // trigger that nothing dynamic touches any more
                 [](Object&, Object& b) { Destroy(b.GetComponent<Rigidbody2D>()); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- changing the world from a hook ----
 
@@ -393,40 +393,40 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, HookChangeTest,
     ::testing::Values(
         HookCase{"destroy_own_object", [](OnFirstContact& me, const Contact&) { Destroy(&me.GetObject()); },
-                 [](PhysicsTest& t, const Handle<Object>& box, const Handle<Object>& ground) {
+                 [](PhysicsTest& test, const Handle<Object>& box, const Handle<Object>& ground) {
                      EXPECT_FALSE(box);
                      EXPECT_EQ(PhysicsTest::Log(*ground).Count("contact"), 1);
-                     EXPECT_EQ(t.W().BodyCount(), 1);
+                     EXPECT_EQ(test.W().BodyCount(), 1);
                  }},
         HookCase{"destroy_other_object", [](OnFirstContact&, const Contact& c) { Destroy(c.other.Get()); },
-                 [](PhysicsTest& t, const Handle<Object>& box, const Handle<Object>& ground) {
+                 [](PhysicsTest& test, const Handle<Object>& box, const Handle<Object>& ground) {
                      EXPECT_FALSE(ground);
                      EXPECT_EQ(PhysicsTest::Log(*box).Count("contact"), 1);
                      EXPECT_LT(box->Position().y, -1.0f) << "the ground has gone";
-                     EXPECT_EQ(t.W().BodyCount(), 1);
+                     EXPECT_EQ(test.W().BodyCount(), 1);
                  }},
         HookCase{"deactivate_own_object", [](OnFirstContact& me, const Contact&) { me.GetObject().SetActive(false); },
-                 [](PhysicsTest& t, const Handle<Object>& box, const Handle<Object>& ground) {
+                 [](PhysicsTest& test, const Handle<Object>& box, const Handle<Object>& ground) {
                      EXPECT_EQ(PhysicsTest::Log(*box).seen.size(), 0u);
                      EXPECT_FALSE(PhysicsTest::Rb(*box).Body()->IsEnabled());
                      EXPECT_EQ(PhysicsTest::Log(*ground).Count("contact"), 1);
                      EXPECT_EQ(PhysicsTest::Log(*ground).Count("contactEnd"), 1);
-                     EXPECT_EQ(t.W().BodyCount(), 2);
+                     EXPECT_EQ(test.W().BodyCount(), 2);
                  }},
         HookCase{"disable_own_collider",
                  [](OnFirstContact& me, const Contact&) { me.GetObject().GetComponent<Collider2D>()->SetEnabled(false); },
-                 [](PhysicsTest& t, const Handle<Object>& box, const Handle<Object>& ground) {
+                 [](PhysicsTest& test, const Handle<Object>& box, const Handle<Object>& ground) {
                      ContactLog& g = PhysicsTest::Log(*ground);
                      EXPECT_EQ(PhysicsTest::Log(*box).Count("contact"), 1);
                      ASSERT_EQ(g.Count("contact"), 1);
                      ASSERT_EQ(g.Count("contactEnd"), 1);
                      EXPECT_EQ(g.Steps("contactEnd")[0], g.Steps("contact")[0]) << "ended in the same pass";
                      EXPECT_LT(box->Position().y, -1.0f) << "without its collider the box falls through";
-                     EXPECT_EQ(t.W().BodyCount(), 2);
+                     EXPECT_EQ(test.W().BodyCount(), 2);
                  }},
         HookCase{"remove_own_body",
                  [](OnFirstContact& me, const Contact&) { Destroy(me.GetObject().GetComponent<Rigidbody2D>()); },
-                 [](PhysicsTest& t, const Handle<Object>& box, const Handle<Object>& ground) {
+                 [](PhysicsTest& test, const Handle<Object>& box, const Handle<Object>& ground) {
                      EXPECT_EQ(box->GetComponent<Rigidbody2D>(), nullptr);
                      EXPECT_EQ(PhysicsTest::Log(*box).Count("contact"), 1);
                      EXPECT_EQ(PhysicsTest::Log(*ground).Count("contactEnd"), 1);
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_NE(box->GetComponent<Collider2D>()->Body(), nullptr);
                      EXPECT_EQ(box->GetComponent<Collider2D>()->Body()->GetType(), b2_staticBody);
                      EXPECT_NEAR(box->Position().y, 0.5f, 0.1f);
-                     EXPECT_EQ(t.W().BodyCount(), 2);
+                     EXPECT_EQ(test.W().BodyCount(), 2);
                  }},
         HookCase{"spawn_a_body",
                  [](OnFirstContact&, const Contact&) {
@@ -443,14 +443,14 @@ INSTANTIATE_TEST_SUITE_P(
                      o.AddComponent<Rigidbody2D>();
                      o.AddComponent<BoxCollider2D>();
                  },
-                 [](PhysicsTest& t, const Handle<Object>&, const Handle<Object>&) {
-                     Object* spawned = t.S().Find("Spawned");
+                 [](PhysicsTest& test, const Handle<Object>&, const Handle<Object>&) {
+                     Object* spawned = test.S().Find("Spawned");
                      ASSERT_NE(spawned, nullptr);
                      ASSERT_NE(PhysicsTest::Rb(*spawned).Body(), nullptr) << "a locked world refuses bodies";
                      EXPECT_LT(spawned->Position().y, 5.0f);
-                     EXPECT_EQ(t.W().BodyCount(), 3);
+                     EXPECT_EQ(test.W().BodyCount(), 3);
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- rest ----
 
@@ -490,21 +490,21 @@ INSTANTIATE_TEST_SUITE_P(
     Piles, RestTest,
     ::testing::Values(
         RestCase{"column_of_eight",
-                 [](PhysicsTest& t, std::vector<Object*>& out) {
-                     auto& rt = t;
+                 [](PhysicsTest& test, std::vector<Object*>& out) {
+                     auto& rt = test;
                      for (int i = 0; i < 8; ++i) out.push_back(&rt.DynamicBox("Block", {0, 0.5f + 1.02f * i}));
                  }},
         RestCase{"pyramid_under_an_offset_parent",
-                 [](PhysicsTest& t, std::vector<Object*>& out) {
-                     auto& rt = t;
+                 [](PhysicsTest& test, std::vector<Object*>& out) {
+                     auto& rt = test;
                      Object& parent = rt.Make("Blocks", {3, 0.25f}, [](Object&) {});
                      for (int row = 0; row < 4; ++row)
                          for (int i = 0; i < 4 - row; ++i)
                              out.push_back(&rt.DynamicBox("P", {1.5f + row * 0.5f + i * 1.05f, 0.5f + row * 1.01f}, {1, 1}, &parent));
                  }},
         RestCase{"ball_and_a_hit_crate",
-                 [](PhysicsTest& t, std::vector<Object*>& out) {
-                     auto& rt = t;
+                 [](PhysicsTest& test, std::vector<Object*>& out) {
+                     auto& rt = test;
                      out.push_back(&rt.Make("Ball", {-4, 0.6f}, [](Object& o) {
                          o.AddComponent<Rigidbody2D>();
                          o.AddComponent<CircleCollider2D>().radius = 0.5f;
@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
                      crate.GetComponent<Rigidbody2D>()->SetAngularVelocity(200);
                      out.push_back(&crate);
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- inactive objects ----
 
@@ -595,8 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, ScaleTest,
     ::testing::Values(
         ScaleCase{"box_scaled_with_offset",
-                  [](PhysicsTest& t) -> Object& {
-                      return t.Make("O", {10, 0}, [](Object& o) {
+                  [](PhysicsTest& test) -> Object& {
+                      return test.Make("O", {10, 0}, [](Object& o) {
                           o.SetLocalScale({2, 3, 1});
                           auto& b = o.AddComponent<BoxCollider2D>();
                           b.size = {1, 1};
@@ -607,8 +607,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{10.02f, -1.48f}, {11.98f, 1.48f}},
                   {{9.98f, 0}, {12.02f, 0}, {11, 1.52f}, {11, -1.52f}}},
         ScaleCase{"circle_takes_the_larger_factor",
-                  [](PhysicsTest& t) -> Object& {
-                      return t.Make("O", {0, 5}, [](Object& o) {
+                  [](PhysicsTest& test) -> Object& {
+                      return test.Make("O", {0, 5}, [](Object& o) {
                           o.SetLocalScale({2, 1, 1});
                           o.AddComponent<Rigidbody2D>().gravityScale = 0;
                           o.AddComponent<CircleCollider2D>().radius = 0.5f;
@@ -618,8 +618,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0.98f, 5}, {0, 4.02f}},
                   {{1.02f, 5}, {0, 6.02f}, {0.72f, 5.72f}}},
         ScaleCase{"mirrored_triangle",
-                  [](PhysicsTest& t) -> Object& {
-                      return t.Make("O", {0, 0}, [](Object& o) {
+                  [](PhysicsTest& test) -> Object& {
+                      return test.Make("O", {0, 0}, [](Object& o) {
                           o.SetLocalScale({-1, 1, 1});
                           o.AddComponent<PolygonCollider2D>().points = {{0, 0}, {2, 0}, {2, 1}};
                       });
@@ -628,8 +628,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{-1.98f, 0.9f}, {-0.1f, 0.02f}},
                   {{0.1f, 0.02f}, {-0.5f, 0.5f}, {-1.98f, 1.02f}}},
         ScaleCase{"child_of_a_scaled_parent",
-                  [](PhysicsTest& t) -> Object& {
-                      auto& st = t;
+                  [](PhysicsTest& test) -> Object& {
+                      auto& st = test;
                       Object& parent = st.Make("P", {0, 0}, [](Object& o) { o.SetLocalScale({2, 2, 1}); });
                       st.Make("C", {4, 4}, [](Object& o) {
                           o.SetLocalScale({0.5f, 1, 1});
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{4, 4}, {2, 2}},
                   {{3.02f, 3.02f}, {4.98f, 4.98f}},
                   {{2.98f, 4}, {5.02f, 4}, {4, 5.02f}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, ScaleChangedByCodeRebuildsTheFixturesAndKeepsTheMass) {
     Object& box = Make("Box", {0, 5}, [](Object& o) {
@@ -715,7 +715,7 @@ TEST_P(BounceTest, SharedMaterialSetsTheBounce) {
 
 INSTANTIATE_TEST_SUITE_P(Materials, BounceTest,
                          ::testing::Values(BounceCase{"dead", 0, -0.05f, 0.05f}, BounceCase{"lively", 0.8f, 0.7f, 0.85f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, FrictionFromTheMaterialHoldsOrLetsGo) {
     Ground();
@@ -812,7 +812,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {4, 0.5f}},
         MoveCase{"ground_from_under_it", [](Object&, Object&, Object& g) { g.SetPosition({0, -2.5f, 0}); }, {0, -1.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, TeleportHappensBeforeTheNextStep) {
     Object& box = DynamicBox("Box", {0, 10});
@@ -934,16 +934,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"CircleCollider2D", "radius", 0.3, Is<CircleCollider2D>([](auto& c) { return c.radius == 0.3f; })},
         FieldCase{"PolygonCollider2D", "points", Json::parse("[[0,0],[1,0],[0,1]]"),
                   Is<PolygonCollider2D>([](auto& p) { return p.points.size() == 3 && p.points[1] == Vec2{1, 0}; })}),
-    [](const auto& info) {
-        std::string name = info.param.field;
+    [](const auto& param) {
+        std::string name = param.param.field;
         name += '_';
-        name += std::to_string(info.index);
+        name += std::to_string(param.index);
         return name;
     });
 
 TEST_F(PhysicsTest, BodySettingsFromFieldsReachBox2D) {
-    Object& o = Make("Bird", {0, 5}, [](Object& o) {
-        auto& rb = o.AddComponent<Rigidbody2D>();
+    Object& o = Make("Bird", {0, 5}, [](Object& bird) {
+        auto& rb = bird.AddComponent<Rigidbody2D>();
         rb.bodyType = BodyType::Kinematic;
         rb.gravityScale = 0.5f;
         rb.linearDamping = 0.25f;
@@ -951,7 +951,7 @@ TEST_F(PhysicsTest, BodySettingsFromFieldsReachBox2D) {
         rb.fixedRotation = true;
         rb.bullet = true;
         rb.canSleep = false;
-        o.AddComponent<CircleCollider2D>();
+        bird.AddComponent<CircleCollider2D>();
     });
     b2Body* b = Rb(o).Body();
     ASSERT_NE(b, nullptr);
