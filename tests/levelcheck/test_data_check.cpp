@@ -42,3 +42,17 @@ TEST(LevelcheckData, PassesBlocksTrueToTheirKinds) {
     sf::Engine engine;
     EXPECT_EQ(levelcheck::CheckStructureFile(kDir + "GoodBlocks.json"), std::vector<std::string>{});
 }
+
+TEST(LevelcheckData, TerrainStandsOnlyInStructuresAfterTheFirst) {
+    // The target score counts every child of a level's first structure as a block; fixed
+    // terrain there would stop it. A body without a block is never terrain.
+    sf::Engine engine;
+    for (bool first : {true, false}) {
+        const auto problems = levelcheck::CheckStructureFile(kDir + "Terrain.json", first);
+        EXPECT_EQ(Mentioning(problems, "ledge").size(), first ? 1u : 0u) << "first " << first;
+        const auto rock = Mentioning(problems, "loose_rock");
+        ASSERT_EQ(rock.size(), 1u) << "first " << first;
+        EXPECT_NE(rock[0].find("not a block"), std::string::npos) << rock[0];
+        EXPECT_TRUE(Mentioning(problems, "crate").empty());
+    }
+}

@@ -12,11 +12,17 @@
 #include "platform/core/object.h"
 #include "platform/data/resources.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 #include "screens/new_level_select_parent.h"
 
 namespace levelcheck {
 
-std::vector<std::string> CheckStructure(const sf::Object& structure, const std::string& file) {
+bool IsTerrain(const sf::Object& piece) {
+    return piece.GetComponent<sf::Collider2D>() && !piece.GetComponent<sf::Rigidbody2D>() &&
+           !piece.GetComponent<BlockVorl>() && !piece.GetComponent<TestEnumScript>();
+}
+
+std::vector<std::string> CheckStructure(const sf::Object& structure, const std::string& file, bool first) {
     std::vector<std::string> out;
     if (structure.ChildCount() == 0) out.push_back(file + ": no blocks");
     for (size_t i = 0; i < structure.ChildCount(); ++i) {
@@ -24,6 +30,12 @@ std::vector<std::string> CheckStructure(const sf::Object& structure, const std::
         const std::string where = file + ": block " + std::to_string(i) + " (" + c.Name() + ")";
         auto* block = c.GetComponent<BlockVorl>();
         auto* kind = c.GetComponent<TestEnumScript>();
+        if (IsTerrain(c)) {
+            if (first)
+                out.push_back(where + ": terrain in a level's first structure, whose every piece the target score counts "
+                                      "as a block");
+            continue;
+        }
         if (!block || !kind) {
             out.push_back(where + ": not a block (needs BlockVorl and TestEnumScript)");
             continue;
@@ -47,7 +59,7 @@ std::vector<std::string> CheckStructure(const sf::Object& structure, const std::
     return out;
 }
 
-std::vector<std::string> CheckStructureFile(const std::filesystem::path& file) {
+std::vector<std::string> CheckStructureFile(const std::filesystem::path& file, bool first) {
     std::ifstream in(file);
     if (!in) throw sf::DataError(file.string(), "", "cannot read the file");
     nlohmann::json doc;
@@ -65,7 +77,7 @@ std::vector<std::string> CheckStructureFile(const std::filesystem::path& file) {
     sf::Object& root = sf::Loader::BuildEntry(doc.at("object"), ctx, scene, nullptr, "/object");
     for (auto& fix : ctx.fixups) fix();
     scene.EndBuild(&root);
-    return CheckStructure(root, file.string());
+    return CheckStructure(root, file.string(), first);
 }
 
 namespace {
@@ -107,12 +119,13 @@ std::vector<std::string> CheckLevelData() {
                 out.push_back(where + ": " + std::to_string(lm->PigPrefab.size()) + " pigs but " +
                               std::to_string(def.Child(2)->ChildCount()) + " pig anchors");
             if (lm->EnemyPrefab.empty()) out.push_back(where + ": no structure");
-            for (auto& s : lm->EnemyPrefab) {
+            for (size_t i = 0; i < lm->EnemyPrefab.size(); ++i) {
+                const auto& s = lm->EnemyPrefab[i];
                 if (!s) {
                     out.push_back(where + ": an empty structure entry");
                     continue;
                 }
-                for (auto& p : CheckStructure(*s, StructureFile(*s))) out.push_back(where + ": " + p);
+                for (auto& p : CheckStructure(*s, StructureFile(*s), i == 0)) out.push_back(where + ": " + p);
             }
         }
     }

@@ -209,6 +209,23 @@ std::string LevelSim::KindOf(const BirdVorl& b) {
     return "BirdRed";
 }
 
+LevelCounts LevelSim::Counts() const {
+    GameWorldVorl& w = World();
+    LevelCounts c;
+    c.blocks = w.GetBlocksAvailableAmount();
+    c.pigs = static_cast<int>(w._pigs.size());
+    c.birds = static_cast<int>(w._birds.size());
+    for (const char* parent : {"Blocks", "Pigs", "Birds"}) {
+        sf::Object* p = sf::Find(parent);
+        if (!p) continue;
+        c.bodies += static_cast<int>(p->GetComponentsInChildren<sf::Rigidbody2D>().size());
+        if (std::string(parent) != "Blocks") continue;
+        for (auto* col : p->GetComponentsInChildren<sf::Collider2D>())
+            if (!col->AttachedBody()) ++c.terrain;
+    }
+    return c;
+}
+
 Outcome LevelSim::Current() const {
     GameWorldVorl& w = World();
     Outcome o;

@@ -38,6 +38,16 @@ struct SettleReport {
     std::vector<std::string> problems;  // pieces that start outside, die or score while settling
 };
 
+// What a level is made of when it starts.
+struct LevelCounts {
+    int blocks = 0;   // bodies of the structure (the level trace event's blocks)
+    int pigs = 0;
+    int birds = 0;
+    int bodies = 0;   // every moving body: blocks, pigs, birds and the birds' hidden parts
+    int terrain = 0;  // fixed pieces among the structure: hills, ledges, platforms
+    int Pieces() const { return blocks + pigs; }
+};
+
 // The in-level screen's star rating of a score against the level's target.
 int Stars(int64_t score, int64_t target);
 
@@ -61,6 +71,7 @@ public:
     // slingshot with the structure at rest, or the level is over.
     Outcome Play(const Shot& shot);
     Outcome Current() const;
+    LevelCounts Counts() const;
     bool BirdIsSpecial() const;
     std::string CurrentBirdName() const;
     // The kinds of the birds still in the level, the current one first.

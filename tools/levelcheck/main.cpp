@@ -11,7 +11,10 @@
 // --shots a few screenshots of levels in play. --no-power searches without ever using
 // a special power; --power-key adds, for every level with special birds, a second
 // search without the power and tells whether the power is the key there (the level is
-// not cleared without it, or only for clearly fewer points). Exit 1 when a level fails.
+// not cleared without it, or only for clearly fewer points) and which bird's power a
+// level needs (no clear without it). Every level's pieces (blocks and pigs), bodies and
+// terrain pieces are reported, and the run ends with the figures the levels are held to
+// (summary.h). Exit 1 when a level fails.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -27,6 +31,7 @@
 #include "level_sim.h"
 #include "search.h"
 #include "sheet.h"
+#include "summary.h"
 
 using namespace levelcheck;
 
@@ -68,6 +73,11 @@ nlohmann::json CheckLevel(LevelSim& sim, int map, int level, const Options& o) {
     r["target"] = target;
     AcquireSlot();
     sim.Build(map, level);
+    const LevelCounts counts = sim.Counts();
+    r["blocks"] = counts.blocks;
+    r["pieces"] = counts.Pieces();
+    r["bodies"] = counts.bodies;
+    r["terrain"] = counts.terrain;
     SettleReport settle = sim.Settle(6);
     ReleaseSlot();
     r["settle_time"] = settle.seconds;
@@ -95,6 +105,17 @@ nlohmann::json CheckLevel(LevelSim& sim, int map, int level, const Options& o) {
             r["no_power"] = {{"cleared", n.cleared}, {"score", n.bestScore}, {"stars", n.cleared ? Stars(n.bestScore, target) : 0},
                              {"evaluations", n.evaluations}};
             r["power_key"] = PowerIsKey(s.cleared, s.bestScore, n.cleared, n.bestScore, target);
+            std::vector<std::string> special;
+            for (const std::string& k : sim.LineUp())
+                if (k != "BirdRed") special.push_back(k);
+            const size_t kinds = std::set<std::string>(special.begin(), special.end()).size();
+            r["powers_needed"] = s.cleared ? PowersNeeded(special, [&](const std::vector<std::string>& off) {
+                if (off.size() == kinds) return n.cleared;  // every power off: searched above
+                SearchOptions one = so;
+                one.power = true;
+                one.powerOff = off;
+                return Search(sim, one).cleared;
+            }) : std::vector<std::string>{};
         }
     } else {
         r["cleared"] = false;
@@ -129,8 +150,13 @@ std::string Line(const nlohmann::json& r) {
                           r["power_key"].get<bool>() ? ", POWER IS THE KEY" : "");
             what += buf;
         }
+        if (r.contains("powers_needed") && !r["powers_needed"].empty()) {
+            what += "; needs the power of";
+            for (auto& k : r["powers_needed"]) what += " " + k.get<std::string>();
+        }
     }
-    std::snprintf(buf, sizeof buf, " [rest %.2f s, %.1f s]", r.value("settle_time", 0.0), r.value("seconds", 0.0));
+    std::snprintf(buf, sizeof buf, " [%d pieces, %d bodies, %d terrain; rest %.2f s, %.1f s]", r.value("pieces", 0),
+                  r.value("bodies", 0), r.value("terrain", 0), r.value("settle_time", 0.0), r.value("seconds", 0.0));
     return head + ": " + what + buf;
 }
 
@@ -238,8 +264,11 @@ int main(int argc, char** argv) {
 
         int failed = 0;
         for (auto& r : results) failed += !Passed(r);
+        const std::vector<Figure> figures = Summarize(results, o.full, o.powerKey && o.power);
+        std::cout << "figures:\n" << FiguresTable(figures);
         if (!o.report.empty()) {
-            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"}, {"levels", results}};
+            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"},
+                                  {"levels", results}, {"figures", FiguresJson(figures)}};
             std::ofstream(o.report) << rep.dump(1) << "\n";
             std::cout << "report: " << o.report << "\n";
         }

@@ -107,7 +107,9 @@ void Prepend(const Shot& s, const std::vector<Shot>& tail, std::vector<Shot>& ou
 
 SearchResult SearchNode(LevelSim& sim, const SearchOptions& o, int depth) {
     SearchResult result;
-    const std::vector<Shot> cands = Candidates(o.power && sim.BirdIsSpecial(), o.full);
+    const bool power = o.power && sim.BirdIsSpecial() &&
+                       std::find(o.powerOff.begin(), o.powerOff.end(), sim.CurrentBirdName()) == o.powerOff.end();
+    const std::vector<Shot> cands = Candidates(power, o.full);
     std::vector<Wire> outcomes(cands.size());
     std::vector<bool> done(cands.size(), false);
 

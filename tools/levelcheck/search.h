@@ -5,6 +5,7 @@
 // without replaying what came before. The most promising tries (pigs killed, then
 // score) are followed with the next bird.
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "level_sim.h"
 
@@ -22,6 +23,7 @@ struct SearchOptions {
     int beam = 3;        // tries followed with the next bird
     int64_t target = 0;  // for the star rating of what is found
     bool power = true;   // false: no special power is ever asked for
+    std::vector<std::string> powerOff;  // bird kinds whose power is never asked for
 };
 
 struct SearchResult {
