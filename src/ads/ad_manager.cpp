@@ -1,9 +1,9 @@
 #include "ads/ad_manager.h"
 #include <algorithm>
-#include <charconv>
 #include "game_world/game_world_vorl.h"
 #include "platform/services/ads.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 #include "platform/core/scene.h"
 #include "screens/gameover_script.h"
 #include "screens/level_complete_script.h"
@@ -199,9 +199,8 @@ void ADManager::HandleRewardedAdFailedToShow(const sf::AdError& error) {
 void ADManager::HandleUserEarnedReward(const sf::AdReward& reward) {
     if (GameWorldVorl* g = Game()) g->RewardedVideoRestart();
     // Shortest decimal that reads back as the amount: 10 is "10", never "1e+01".
-    char amount[400];
-    const auto end = std::to_chars(amount, amount + sizeof amount, reward.amount, std::chars_format::fixed).ptr;
-    sf::Log::Info("HandleRewardedAdRewarded event received for " + std::string(amount, end) + ' ' + reward.type);
+    sf::Log::Info("HandleRewardedAdRewarded event received for " + sf::portable::ShortestFixed(reward.amount) + ' ' +
+                  reward.type);
 }
 
 void ADManager::HandleRewardedAdClosed() {

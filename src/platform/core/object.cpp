@@ -1,6 +1,6 @@
 #include "platform/core/object.h"
 #include <algorithm>
-#include <bit>
+#include "platform/core/portable.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -86,7 +86,7 @@ const Object::WorldCache& Object::RefreshWorld() const {
     const WorldCache* parent = _parent ? &_parent->World() : nullptr;
     const uint64_t parentStamp = parent ? parent->stamp : 0;
     if (_world.stamp != 0 && _world.parentStamp == parentStamp) return _world;
-    if (const uint32_t bits = std::bit_cast<uint32_t>(_localRot); bits != _trigRotBits) {
+    if (const uint32_t bits = portable::BitCast<uint32_t>(_localRot); bits != _trigRotBits) {
         const float r = _localRot * kDeg2Rad;
         _cosRot = std::cos(r);
         _sinRot = std::sin(r);
@@ -107,7 +107,7 @@ const Object::WorldCache& Object::RefreshWorld() const {
     }
     w.rotation = WrapDegrees(rot);
     // Under an unrotated chain the world rotation is the local one, whose cos and sin are at hand.
-    w.haveCosSin = std::bit_cast<uint32_t>(w.rotation) == _trigRotBits;
+    w.haveCosSin = portable::BitCast<uint32_t>(w.rotation) == _trigRotBits;
     if (w.haveCosSin) w.rotationCosSin = {_cosRot, _sinRot};
     w.scale = s;
     if (parent) {

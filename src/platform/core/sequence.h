@@ -10,16 +10,16 @@
 //
 // A sequence belongs to the component that started it and ends with it (and when its
 // object is deactivated). Waiting on another Sequence runs it as a nested step.
-#include <coroutine>
 #include <exception>
 #include <utility>
+#include "platform/core/portable.h"
 
 namespace sf {
 
 class Sequence {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = portable::coroutine_handle<promise_type>;
 
     enum class WaitKind { None, GameSeconds, RealSeconds, Frames, Nested };
 
@@ -33,8 +33,8 @@ public:
         std::exception_ptr error;
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        portable::suspend_always initial_suspend() noexcept { return {}; }
+        portable::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };

@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/services/input.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 #include "platform/render/render_context.h"
 #include "platform/render/renderer.h"
 #include "platform/core/scene.h"
@@ -242,7 +243,7 @@ bool RenderSystem::WorldHidden() {
     const Vec2 pixels = PixelSize();
     const int w = static_cast<int>(pixels.x), h = static_cast<int>(pixels.y);
     const size_t row = static_cast<size_t>(w);
-    auto overBlack = std::make_unique_for_overwrite<Uint32[]>(row * static_cast<size_t>(h));
+    auto overBlack = portable::MakeUninitialisedArray<Uint32>(row * static_cast<size_t>(h));
     _probeGrey = 0;
     RenderFrame();
     bool same = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB888, overBlack.get(), w * 4) == 0;
@@ -251,7 +252,7 @@ bool RenderSystem::WorldHidden() {
         RenderFrame();
         // Read back a few rows at a time, to compare in the cache.
         constexpr int kRows = 16;
-        auto overWhite = std::make_unique_for_overwrite<Uint32[]>(row * kRows);
+        auto overWhite = portable::MakeUninitialisedArray<Uint32>(row * kRows);
         for (int y = 0; y < h && same; y += kRows) {
             const SDL_Rect band{0, y, w, std::min(kRows, h - y)};
             same = SDL_RenderReadPixels(_renderer, &band, SDL_PIXELFORMAT_RGB888, overWhite.get(), w * 4) == 0 &&
