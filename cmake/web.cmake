@@ -16,6 +16,10 @@ endforeach()
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
+# The toolchain's library has coroutines only as std::experimental, which its compiler
+# accepts with a notice.
+list(APPEND SLINGFALL_WARNINGS -Wno-deprecated-experimental-coroutine)
+
 # Without threads in the page, C++ exceptions as JavaScript ones (the only kind this
 # toolchain's libraries are built for).
 add_compile_options(-fexceptions)
@@ -42,9 +46,8 @@ function(slingfall_web_page target)
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
-    -sSTACK_SIZE=1048576
     -sEXPORTED_RUNTIME_METHODS=FS,ccall
-    -sEXPORTED_FUNCTIONS=_main,_SlingfallWebStart
+    -sEXPORTED_FUNCTIONS=_main
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
     -lidbfs.js
     "SHELL:--preload-file ${SLINGFALL_WEB_ASSETS}@/assets"

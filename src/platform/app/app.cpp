@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/data/resources.h"
 #include "platform/app/runner.h"
+#include "platform/app/web.h"
 #include "platform/core/trace.h"
 
 #ifndef SLINGFALL_ASSETS_DIR
@@ -136,7 +137,11 @@ int App::StartSdl() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (_settings.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#ifndef __EMSCRIPTEN__
+        // In a page the dummy device cannot run (it needs a thread); the browser's
+        // own audio keeps the same timing.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -313,6 +318,11 @@ int App::Main(int argc, char** argv) {
         std::fprintf(stderr, "slingfall: %s\n%s", error.c_str(), Usage().c_str());
         return kExitUsage;
     }
+#ifdef __EMSCRIPTEN__
+    // The page runs the game from its own event loop; main returns at once.
+    RunInBrowser(std::move(*settings));
+    return kExitOk;
+#endif
     App app(std::move(*settings));
     int rc = app.Start();
     if (rc != kExitOk) return rc;

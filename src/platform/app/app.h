@@ -72,6 +72,8 @@ public:
     // Ends the run after the current frame.
     void RequestQuit() { _quit = true; }
     bool QuitRequested() const { return _quit; }
+    // The exit code of a run that ended on its own (a scene with bad data: kExitDataError).
+    int ExitCode() const { return _exitCode; }
     // Frames run so far by this app.
     int64_t FramesRun() const { return _framesRun; }
     // One frame of the game; false once the run has to end (quit, or --frames reached).

@@ -70,7 +70,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* SlingfallScreenPoints(const char* ta
 }
 
 void RunInBrowser(AppSettings settings) {
-    const std::filesystem::path folder = settings.dataDir.empty() ? DefaultDataFolder() : settings.dataDir;
+    const std::filesystem::path folder =
+        settings.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(settings.dataDir);
     auto start = std::make_shared<AppSettings>(std::move(settings));
     WebStorage::Mount(folder.string(), [start] { Start(std::move(*start)); });
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include "platform/data/image_header.h"
 #include "platform/data/loader.h"
+#include "platform/data/ogg_header.h"
 #include "platform/data/wav_header.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -234,7 +235,7 @@ const AudioClip* LoadClipFile(const std::string& path, const fs::path& file) {
     auto clip = std::make_unique<AudioClip>();
     clip->path = path;
     clip->file = file;
-    const WavHeader wav = ReadWavHeader(file, path + ".wav");
+    const WavHeader wav = file.extension() == ".ogg" ? ReadOggHeader(file, path + ".ogg") : ReadWavHeader(file, path + ".wav");
     clip->channels = wav.channels;
     clip->sampleRate = wav.sampleRate;
     clip->length = wav.length;
@@ -317,7 +318,12 @@ void PrefetchJson(const std::string& pathWithExtension) {
         return;  // ReadJson reports it
     }
     if (!exists) return;
+#ifdef __EMSCRIPTEN__
+    // A page without threads would wait for ever on an asynchronous task: parse when asked.
+    s.prefetched = std::async(std::launch::deferred, ParseFile, file, pathWithExtension);
+#else
     s.prefetched = std::async(std::launch::async, ParseFile, file, pathWithExtension);
+#endif
     s.prefetchPath = pathWithExtension;
 }
 
@@ -394,9 +400,12 @@ const AudioClip* LoadClip(const std::string& path) {
     CheckLetters(path + ".wav");
     const std::string key = Normalize(path);
     if (auto it = S().clips.find(key); it != S().clips.end()) return it->second.get();
-    bool exists = false;
-    const fs::path file = ResolveFile(path + ".wav", &exists);
-    return exists ? LoadClipFile(key, file) : nullptr;
+    for (const char* ext : {".wav", ".ogg"}) {
+        bool exists = false;
+        const fs::path file = ResolveFile(path + ext, &exists);
+        if (exists) return LoadClipFile(key, file);
+    }
+    return nullptr;
 }
 
 const PhysicsMaterial* LoadMaterial(const std::string& path) {
@@ -435,7 +444,7 @@ std::vector<Asset> LoadAll(const std::string& folder) {
         if (ext == ".svg" || ext == ".png") {
             a.kind = AssetKind::Sprite;
             a.sprite = LoadSpriteFile(path, ext, Resolve(path, ext));
-        } else if (ext == ".wav") {
+        } else if (ext == ".wav" || ext == ".ogg") {
             a.kind = AssetKind::AudioClip;
             a.clip = LoadClipFile(path, Resolve(path, ext));
         } else if (ext == ".json") {

@@ -5,7 +5,7 @@
 //   *.json with "physicsMaterial"  a shared physics material
 //   *.svg, *.png                   a sprite; an optional <file>.json beside it
 //                                  (Bird_idle.svg.json) sets {"ppu": 100, "pivot": [0.5, 0.5]}
-//   *.wav                          a sound clip
+//   *.wav, *.ogg (Vorbis)          a sound clip
 // Everything loaded stays for the life of the process. A path that leaves assets/
 // (.., absolute, a link out) is refused.
 #include <filesystem>

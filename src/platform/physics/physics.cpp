@@ -1,8 +1,8 @@
 // The world, its step and the delivery of contacts and trigger overlaps.
 #include "platform/physics/physics.h"
+#include "platform/core/portable.h"
 #include <algorithm>
 #include <cmath>
-#include <memory_resource>
 #include <unordered_map>
 #include <box2d/box2d.h>
 #include "platform/core/engine.h"
@@ -79,8 +79,8 @@ struct PhysicsWorld::BodyRec {
 
 struct PhysicsWorld::Pairs {
     // Pairs begin and end all through a collapse: their map nodes are recycled.
-    std::pmr::unsynchronized_pool_resource nodes;
-    std::pmr::unordered_map<PairKey, Pair, PairKeyHash> pairs{&nodes};
+    portable::PooledHashMap<PairKey, Pair, PairKeyHash> pool;
+    decltype(pool.map)& pairs = pool.map;
     std::vector<PairKey> overlapping;  // sensor pairs, in the order they began
     std::vector<PairKey> staying;      // Deliver's copy of `overlapping`, kept for its buffer
     std::vector<Event> events;

@@ -329,7 +329,9 @@ TextureCache::Texture* TextureCache::Complete(std::unique_ptr<Job> job) {
         if (job->surface) SDL_FreeSurface(job->surface);
         return nullptr;
     }
+#ifdef __GLIBC__
     const bool big = job->surface && int64_t(job->surface->w) * job->surface->h >= kBackgroundPixels * 4;
+#endif
     const bool made = Adopt(*slot, job->name, job->surface, job->error);
 #ifdef __GLIBC__
     // Its pages go back to the system rather than wait in the heap for the next image:

@@ -31,7 +31,9 @@ int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 AudioSystem::AudioSystem(AudioConfig config) : _config(config) {
     g_audio = this;
     if (!_config.openDevice) return;
+#ifndef __EMSCRIPTEN__  // a page has no thread for the dummy device: its own audio stands in
     if (_config.headless) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
         return;

@@ -1,4 +1,5 @@
 #include "platform/services/store.h"
+#include "platform/services/web_storage.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -400,6 +401,7 @@ bool ProgressStore::Flush() {
     if (!_pending) return Saved();
     _pending = false;
     bool ok = Write();
+    if (ok) WebStorage::Sync();  // a browser page keeps the folder in its own storage
     if (ok && !_lastWriteOk) Log::Info("progress store: saved " + File().string() + " again");
     _lastWriteOk = ok;
     if (ok) _failureLogged = false;

@@ -18,17 +18,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void SlingfallStorageReady() {
 }
 
 EM_JS(void, MountIdb, (const char* folder), {
-    var path = UTF8ToString(folder).replace(/\/+$/, '');
-    var at = '';
-    path.split('/').forEach(function(part) {
+    // Said in double quotes only: the C preprocessor reads this code too.
+    var path = UTF8ToString(folder);
+    while (path.length > 1 && path.endsWith("/")) path = path.slice(0, -1);
+    var at = "";
+    path.split("/").forEach(function(part) {
         if (!part) return;
-        at += '/' + part;
+        at += "/" + part;
         try { FS.mkdir(at); } catch (e) {}
     });
     try {
         FS.mount(IDBFS, {}, path);
     } catch (e) {
-        console.warn('progress: no browser storage (' + e + '); progress is kept for this visit only');
+        console.warn("progress: no browser storage (" + e + "); progress is kept for this visit only");
         setTimeout(function() { _SlingfallStorageReady(); }, 0);
         return;
     }
@@ -38,19 +40,19 @@ EM_JS(void, MountIdb, (const char* folder), {
         syncing = true;
         FS.syncfs(false, function(err) {
             syncing = false;
-            if (err) console.warn('progress: cannot write the browser storage: ' + err);
+            if (err) console.warn("progress: cannot write the browser storage: " + err);
             if (again) { again = false; Module.slingfallSyncStorage(); }
             else if (Module.onStorageSynced) Module.onStorageSynced(!err);
         });
     };
     Module.slingfallStorageBusy = function() { return syncing || again; };
     // A phone may end a hidden page without warning.
-    document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') Module.slingfallSyncStorage();
+    document.addEventListener("visibilitychange", function() {
+        if (document.visibilityState === "hidden") Module.slingfallSyncStorage();
     });
-    window.addEventListener('pagehide', function() { Module.slingfallSyncStorage(); });
+    window.addEventListener("pagehide", function() { Module.slingfallSyncStorage(); });
     FS.syncfs(true, function(err) {
-        if (err) console.warn('progress: cannot read the browser storage: ' + err);
+        if (err) console.warn("progress: cannot read the browser storage: " + err);
         _SlingfallStorageReady();
     });
 });
