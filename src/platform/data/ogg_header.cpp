@@ -31,8 +31,9 @@ WavHeader ReadOggHeader(const std::filesystem::path& path, const std::string& re
     int64_t lastGranule = -1;
     size_t pos = 0;
     while (pos < b.size()) {
-        if (b.size() - pos < kPageHead || std::memcmp(&b[pos], "OggS", 4) != 0)
+        if (b.size() - pos < 4 || std::memcmp(&b[pos], "OggS", 4) != 0)
             throw DataError(rel, BytePlace(pos), first ? "not an Ogg file" : "broken Ogg page");
+        if (b.size() - pos < kPageHead) throw DataError(rel, BytePlace(pos), "Ogg page cut short");
         const size_t segments = b[pos + 26];
         if (b.size() - pos < kPageHead + segments) throw DataError(rel, BytePlace(pos), "Ogg page cut short");
         size_t body = 0;

@@ -1,5 +1,5 @@
 // Packaged resources: folder loading order and kinds, sprite sizes from SVG and PNG
-// headers, WAV lengths, materials, and paths that try to leave the assets folder.
+// headers, WAV and Ogg Vorbis lengths, materials, and paths that try to leave the assets folder.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +66,18 @@ std::string Fmt(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits
     return Chunk("fmt ", Le16(format) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits));
 }
 std::string Riff(const std::string& chunks) { return "RIFF" + Le32(uint32_t(4 + chunks.size())) + "WAVE" + chunks; }
+
+// An Ogg page holding one packet (under 255 bytes). The reader takes no checksum.
+std::string OggPage(int64_t granule, uint32_t serial, uint32_t sequence, const std::string& packet) {
+    std::string g;
+    for (int i = 0; i < 8; ++i) g.push_back(char((uint64_t(granule) >> (8 * i)) & 0xff));
+    return "OggS" + std::string(1, '\0') + std::string(1, sequence == 0 ? '\x02' : '\0') + g + Le32(serial) +
+           Le32(sequence) + Le32(0) + std::string(1, '\x01') + std::string(1, char(packet.size())) + packet;
+}
+// The Vorbis identification packet: type 1, "vorbis", version 0, channels, rate, ...
+std::string VorbisId(uint8_t channels, uint32_t rate) {
+    return "\x01vorbis" + Le32(0) + std::string(1, char(channels)) + Le32(rate) + Le32(0) + Le32(0) + Le32(0) + "\xb8\x01";
+}
 
 TEST_F(ResourcesTest, LoadAllGivesTheFolderFilesInNameOrderWithTheirKinds) {
     const std::vector<Asset> all = Resources::LoadAll("Catalogue");
@@ -265,6 +277,74 @@ TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
     ASSERT_NE(beep, nullptr);
     EXPECT_DOUBLE_EQ(beep->length, 0.5);
     EXPECT_EQ(beep->sampleRate, 8000);
+}
+
+TEST_F(ResourcesTest, OggClipLengthComesFromItsLastPage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double length;
+        int rate, channels;
+    };
+    const std::string audio(40, '\x55');
+    const Case cases[] = {
+        {"Mono", OggPage(0, 7, 0, VorbisId(1, 44100)) + OggPage(0, 7, 1, "\x03vorbis") + OggPage(11025, 7, 2, audio) +
+                     OggPage(22050, 7, 3, audio),
+         0.5, 44100, 1},
+        // A page that ends no packet has no position (-1); another stream's pages are not ours.
+        {"Stereo", OggPage(0, 9, 0, VorbisId(2, 8000)) + OggPage(16000, 9, 1, audio) + OggPage(-1, 9, 2, audio) +
+                       OggPage(99999, 4, 0, audio),
+         2.0, 8000, 2},
+    };
+    TempAssets tmp;
+    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".ogg", c.bytes);
+    Resources::SetRoot(tmp.Root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioClip* clip = Resources::LoadClip(std::string("Sounds/") + c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->length, c.length, 1e-9);
+        EXPECT_EQ(clip->sampleRate, c.rate);
+        EXPECT_EQ(clip->channels, c.channels);
+    }
+    const std::vector<Asset> all = Resources::LoadAll("Sounds");
+    ASSERT_EQ(all.size(), 2u);
+    for (const Asset& a : all) EXPECT_EQ(a.kind, AssetKind::AudioClip) << a.path;
+}
+
+TEST_F(ResourcesTest, BrokenOggNamesTheByte) {
+    const std::string head = OggPage(0, 7, 0, VorbisId(1, 44100));  // 58 bytes
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* place;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Empty", "", "byte 0", "not an Ogg file"},
+        {"Wav", Riff(Fmt(1, 1, 8000, 8)), "byte 0", "not an Ogg file"},
+        {"CutHead", head.substr(0, 20), "byte 0", "Ogg page cut short"},
+        {"CutBody", head.substr(0, 40), "byte 0", "Ogg page cut short"},
+        {"Theora", OggPage(0, 7, 0, "\x80theora" + std::string(40, '\0')), "byte 28", "not a Vorbis stream"},
+        {"NoChannels", OggPage(0, 7, 0, VorbisId(0, 44100)), "byte 39", "zero channels"},
+        {"NoRate", OggPage(0, 7, 0, VorbisId(1, 0)), "byte 40", "bad sample rate 0"},
+        {"NoAudio", head, "byte 58", "no audio pages"},
+        {"Garbage", head + "junk that is no page at all", "byte 58", "broken Ogg page"},
+    };
+    TempAssets tmp;
+    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".ogg", c.bytes);
+    Resources::SetRoot(tmp.Root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Resources::LoadClip(std::string("Sounds/") + c.name);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.File(), std::string("Sounds/") + c.name + ".ogg");
+            EXPECT_EQ(e.Place(), c.place);
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(ResourcesTest, BrokenWavHeaderNamesTheByte) {
