@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/resources.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/runner.h"
 #include "platform/app/web.h"
 #include "platform/core/trace.h"
@@ -274,15 +275,20 @@ bool App::Frame(double seconds) {
 
 int App::RunLoop() {
     if (_settings.frames && *_settings.frames <= 0) return _exitCode;
-    uint64_t freq = SDL_GetPerformanceFrequency();
-    while (true) {
-        uint64_t start = SDL_GetPerformanceCounter();
-        if (!Frame()) break;
-        // Without vsync (no renderer yet, or a driver that ignores it) keep to ~240 fps.
-        if (!_settings.headless) {
-            double took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
-            if (took < 1.0 / 240.0) SDL_Delay(static_cast<uint32_t>((1.0 / 240.0 - took) * 1000.0) + 1);
-        }
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    FramePacer pacer(freq, SDL_GetPerformanceCounter());
+    auto displayRate = [this] {
+        SDL_DisplayMode mode{};
+        const int display = _window ? SDL_GetWindowDisplayIndex(_window) : 0;
+        return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    };
+    pacer.SetRate(displayRate());
+    for (int64_t frame = 1; Frame(); ++frame) {
+        if (_settings.headless) continue;
+        if (frame % 300 == 0) pacer.SetRate(displayRate());  // the window may have moved to another display
+        const uint64_t wait = pacer.Wait(SDL_GetPerformanceCounter());
+        // Whole milliseconds, rounded down: the schedule absorbs the remainder.
+        if (wait * 1000 >= freq) SDL_Delay(static_cast<uint32_t>(wait * 1000 / freq));
     }
     return _exitCode;
 }
