@@ -26,7 +26,14 @@ public:
         sf::Object* root = _map >= 0 && _map < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(_map)].Get() : nullptr;
         sf::Object* defs = root ? root->Child(1) : nullptr;
         if (!defs || _level < 0 || !defs->Child(static_cast<size_t>(_level))) {
-            sf::Log::Error("--level: map " + std::to_string(_map) + " has no level " + std::to_string(_level));
+            // A quick-play flag the content cannot honour is a bad command line.
+            std::string has = "there are maps 0 to " + std::to_string(static_cast<int>(maps.size()) - 1);
+            if (defs)
+                has = "map " + std::to_string(_map) + " has levels 0 to " +
+                      std::to_string(static_cast<int>(defs->ChildCount()) - 1);
+            sf::Log::Error("--level " + std::to_string(_map) + " " + std::to_string(_level) + ": no such level (" +
+                           has + ")");
+            sf::App::Current().RequestQuit(sf::kExitUsage);
             return;
         }
         NewLevelScript::Instance->MapCounter = _map;
@@ -39,6 +46,7 @@ public:
             NewLevelSelectParent::Instance->NewLevelSelectParentUI();
         } catch (const std::exception& e) {
             sf::Log::Error(std::string("--level: the level did not build: ") + e.what());
+            sf::App::Current().RequestQuit(sf::kExitDataError);
         }
     }
 

@@ -19,7 +19,7 @@ void TearDown(GameWorldVorl& world) {
 }
 
 void RunLevel(const sf::ScriptArgs& args, sf::RunContext& ctx) {
-    int map = static_cast<int>(args.Integer(0)), level = static_cast<int>(args.Integer(1));
+    int map = args.Index(0), level = args.Index(1);
     // From start-up the home scene arrives after the splash and the loading overlay.
     for (int i = 0; i < 600 && !NewLevelSelectParent::Instance; ++i) ctx.Frame();
     if (!NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance)
@@ -50,7 +50,7 @@ void RunLevel(const sf::ScriptArgs& args, sf::RunContext& ctx) {
 
 const bool g_levelCommand = (sf::Runner::RegisterCommand("level", sf::CommandSpec{
     "level MAP LEVEL", 2, 2,
-    [](const sf::ScriptArgs& a) { a.Integer(0); a.Integer(1); },
+    [](const sf::ScriptArgs& a) { a.Index(0); a.Index(1); },
     RunLevel}), true);
 
 }  // namespace

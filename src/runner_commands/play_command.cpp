@@ -58,7 +58,7 @@ void GoHome(sf::RunContext& ctx) {
 }
 
 void RunPlay(const sf::ScriptArgs& args, sf::RunContext& ctx) {
-    const int map = static_cast<int>(args.Integer(0)), level = static_cast<int>(args.Integer(1));
+    const int map = args.Index(0), level = args.Index(1);
     const bool normal = args.Choice(2, {"normal", "hard"}) == "normal";
     // From start-up the home screen comes after the splash (2 s) and the scene switch.
     for (int i = 0; i < 60 * 10 && !(HomeScript::Instance && HomeScript::Instance->HasStarted()); ++i) ctx.Frame();
@@ -91,7 +91,7 @@ void RunPlay(const sf::ScriptArgs& args, sf::RunContext& ctx) {
 
 const bool g_playCommand = (sf::Runner::RegisterCommand("play", sf::CommandSpec{
     "play MAP LEVEL normal|hard", 3, 3,
-    [](const sf::ScriptArgs& a) { a.Integer(0); a.Integer(1); a.Choice(2, {"normal", "hard"}); },
+    [](const sf::ScriptArgs& a) { a.Index(0); a.Index(1); a.Choice(2, {"normal", "hard"}); },
     RunPlay}), true);
 
 }  // namespace

@@ -46,7 +46,7 @@ sf::Vec2 ScreenshotOf(sf::RunContext& ctx, sf::Vec3 world) {
 }
 
 void Shoot(const sf::ScriptArgs& args, sf::RunContext& ctx) {
-    const sf::Vec3 pull{static_cast<float>(args.Number(0)), static_cast<float>(args.Number(1)), 0};
+    const sf::Vec3 pull{args.Coordinate(0), args.Coordinate(1), 0};
     BirdVorl* bird = WaitFor(ctx, 30, ReadyBird);
     if (!bird) ctx.Fail("no bird waits at the slingshot");
     sf::Handle<BirdVorl> held(bird);
@@ -78,7 +78,7 @@ void TapSpecial(const sf::ScriptArgs&, sf::RunContext& ctx) {
 
 const bool g_commands = [] {
     sf::Runner::RegisterCommand("shoot", sf::CommandSpec{
-        "shoot DX DY", 2, 2, [](const sf::ScriptArgs& a) { a.Number(0); a.Number(1); }, Shoot});
+        "shoot DX DY", 2, 2, [](const sf::ScriptArgs& a) { a.Coordinate(0); a.Coordinate(1); }, Shoot});
     sf::Runner::RegisterCommand("tap-special", sf::CommandSpec{"tap-special", 0, 0, nullptr, TapSpecial});
     return true;
 }();

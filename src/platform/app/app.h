@@ -71,6 +71,11 @@ public:
     void ToggleFullscreen();
     // Ends the run after the current frame.
     void RequestQuit() { _quit = true; }
+    // Ends the run after the current frame with `exitCode` (the first one asked for stays).
+    void RequestQuit(int exitCode) {
+        if (_exitCode == 0) _exitCode = exitCode;
+        _quit = true;
+    }
     bool QuitRequested() const { return _quit; }
     // The exit code of a run that ended on its own (a scene with bad data: kExitDataError).
     int ExitCode() const { return _exitCode; }

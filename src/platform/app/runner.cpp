@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <SDL.h>
@@ -47,13 +49,13 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-Vec2 Point(const ScriptArgs& a, size_t i) {
-    return {static_cast<float>(a.Number(i)), static_cast<float>(a.Number(i + 1))};
-}
+Vec2 Point(const ScriptArgs& a, size_t i) { return {a.Coordinate(i), a.Coordinate(i + 1)}; }
 
-void CheckNonNegative(const ScriptArgs& a, size_t i, const char* what) {
-    if (a.Number(i) < 0) throw std::invalid_argument(std::string(what) + " must not be negative");
-}
+// The frames of a day at the runner's 60 frames a second.
+constexpr int64_t kMaxFrames = static_cast<int64_t>(ScriptArgs::kMaxSeconds) * 60;
+
+// Scripts are a few hundred lines; anything this big is a mistake (or no script).
+constexpr uintmax_t kMaxScriptBytes = 4 << 20;
 
 std::map<std::string, CommandSpec>& Registry();
 
@@ -83,7 +85,7 @@ private:
 void RunUntil(const ScriptArgs& a, RunContext& base) {
     auto& ctx = dynamic_cast<RunnerContext&>(base);
     const std::string& name = a.Word(0);
-    double seconds = a.Number(1, kDefaultUntilSeconds);
+    double seconds = a.Seconds(1, kDefaultUntilSeconds);
     auto seen = [&]() {
         for (size_t i = ctx.untilFrom; i < ctx.events.size(); ++i)
             if (ctx.events[i] == name) { ctx.matched = i; return true; }
@@ -109,11 +111,13 @@ bool ValidKeyName(const std::string& name) {
 
 void AddBuiltins(std::map<std::string, CommandSpec>& r) {
     auto point = [](const ScriptArgs& a) { Point(a, 0); };
-    r["wait"] = {"wait SECONDS", 1, 1, [](const ScriptArgs& a) { CheckNonNegative(a, 0, "SECONDS"); },
-                 [](const ScriptArgs& a, RunContext& c) { c.Wait(a.Number(0)); }};
+    r["wait"] = {"wait SECONDS", 1, 1, [](const ScriptArgs& a) { a.Seconds(0); },
+                 [](const ScriptArgs& a, RunContext& c) { c.Wait(a.Seconds(0)); }};
     r["frames"] = {"frames N", 1, 1,
                    [](const ScriptArgs& a) {
-                       if (a.Integer(0) < 0) throw std::invalid_argument("N must not be negative");
+                       if (a.Integer(0) < 0 || a.Integer(0) > kMaxFrames)
+                           throw std::invalid_argument("N must be from 0 to " + std::to_string(kMaxFrames) +
+                                                       " (a day)");
                    },
                    [](const ScriptArgs& a, RunContext& c) { c.Frames(a.Integer(0)); }};
     r["press"] = {"press X Y", 2, 2, point, [](const ScriptArgs& a, RunContext& c) { c.Press(Point(a, 0)); }};
@@ -124,19 +128,17 @@ void AddBuiltins(std::map<std::string, CommandSpec>& r) {
                  [](const ScriptArgs& a) {
                      Point(a, 0);
                      Point(a, 2);
-                     CheckNonNegative(a, 4, "SECONDS");
+                     a.Seconds(4);
                  },
-                 [](const ScriptArgs& a, RunContext& c) { c.Drag(Point(a, 0), Point(a, 2), a.Number(4)); }};
-    r["wheel"] = {"wheel STEPS", 1, 1, [](const ScriptArgs& a) { a.Number(0); },
-                  [](const ScriptArgs& a, RunContext& c) { c.Wheel(static_cast<float>(a.Number(0))); }};
+                 [](const ScriptArgs& a, RunContext& c) { c.Drag(Point(a, 0), Point(a, 2), a.Seconds(4)); }};
+    r["wheel"] = {"wheel STEPS", 1, 1, [](const ScriptArgs& a) { a.Coordinate(0); },
+                  [](const ScriptArgs& a, RunContext& c) { c.Wheel(a.Coordinate(0)); }};
     r["pinch"] = {"pinch FACTOR SECONDS", 2, 2,
                   [](const ScriptArgs& a) {
-                      if (a.Number(0) <= 0) throw std::invalid_argument("FACTOR must be greater than 0");
-                      CheckNonNegative(a, 1, "SECONDS");
+                      if (a.Coordinate(0) <= 0) throw std::invalid_argument("FACTOR must be greater than 0");
+                      a.Seconds(1);
                   },
-                  [](const ScriptArgs& a, RunContext& c) {
-                      c.Pinch(static_cast<float>(a.Number(0)), a.Number(1));
-                  }};
+                  [](const ScriptArgs& a, RunContext& c) { c.Pinch(a.Coordinate(0), a.Seconds(1)); }};
     r["key"] = {"key NAME", 1, 1,
                 [](const ScriptArgs& a) {
                     if (!ValidKeyName(a.Word(0))) throw std::invalid_argument("unknown key " + Quote(a.Word(0)));
@@ -145,7 +147,7 @@ void AddBuiltins(std::map<std::string, CommandSpec>& r) {
     r["until"] = {"until EVENT [SECONDS]", 1, 2,
                   [](const ScriptArgs& a) {
                       a.Word(0);
-                      if (a.Has(1)) CheckNonNegative(a, 1, "SECONDS");
+                      a.Seconds(1, 0);
                   },
                   RunUntil};
 }
@@ -196,6 +198,30 @@ int64_t ScriptArgs::Integer(size_t i) const {
     if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE)
         throw std::invalid_argument("argument " + std::to_string(i + 1) + " (" + Quote(w) + ") is not an integer");
     return v;
+}
+
+int ScriptArgs::Index(size_t i) const {
+    const int64_t v = Integer(i);
+    if (v < 0 || v > std::numeric_limits<int>::max())
+        throw std::invalid_argument("argument " + std::to_string(i + 1) + " (" + Quote(Word(i)) + ") must be from 0 to " +
+                                    std::to_string(std::numeric_limits<int>::max()));
+    return static_cast<int>(v);
+}
+
+double ScriptArgs::Seconds(size_t i) const {
+    const double v = Number(i);
+    if (v < 0 || v > kMaxSeconds)
+        throw std::invalid_argument("argument " + std::to_string(i + 1) + " (" + Quote(Word(i)) +
+                                    ") must be from 0 to 86400 seconds (a day of game time)");
+    return v;
+}
+
+float ScriptArgs::Coordinate(size_t i) const {
+    const double v = Number(i);
+    if (std::fabs(v) > kMaxCoordinate)
+        throw std::invalid_argument("argument " + std::to_string(i + 1) + " (" + Quote(Word(i)) +
+                                    ") must be from -1000000 to 1000000");
+    return static_cast<float>(v);
 }
 
 const std::string& ScriptArgs::Choice(size_t i, const std::vector<std::string>& choices) const {
@@ -336,6 +362,13 @@ Script Runner::Parse(const std::string& text, const std::string& name) {
 }
 
 Script Runner::Load(const std::string& path) {
+    std::error_code ec;
+    // A folder or a device would read as nothing or for ever.
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st)) throw std::runtime_error("cannot read script " + Quote(path));
+    if (!std::filesystem::is_regular_file(st)) throw std::runtime_error("script " + Quote(path) + " is not a regular file");
+    if (const uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes)
+        throw std::runtime_error("script " + Quote(path) + " is larger than 4 MB");
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot read script " + Quote(path));
     std::ostringstream text;

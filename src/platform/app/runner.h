@@ -59,6 +59,15 @@ public:
     // Number(i), or `fallback` when there is no argument i.
     double Number(size_t i, double fallback) const { return Has(i) ? Number(i) : fallback; }
     int64_t Integer(size_t i) const;
+    // A map, level or other count from 0 that fits an int.
+    int Index(size_t i) const;
+    // Game seconds from 0 up to a day (kMaxSeconds); `fallback` when there is no argument i.
+    static constexpr double kMaxSeconds = 24 * 60 * 60;
+    double Seconds(size_t i) const;
+    double Seconds(size_t i, double fallback) const { return Has(i) ? Seconds(i) : fallback; }
+    // A position or distance, finite as a float: at most kMaxCoordinate either way.
+    static constexpr double kMaxCoordinate = 1e6;
+    float Coordinate(size_t i) const;
     // One of `choices`, spelled exactly.
     const std::string& Choice(size_t i, const std::vector<std::string>& choices) const;
 

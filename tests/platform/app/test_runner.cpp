@@ -104,7 +104,17 @@ TEST(RunnerParse, ErrorsNameTheLine) {
         {"# aim\npress 10\n", 2, "expected: press X Y"},
         {"tap 10 20 30\n", 1, "expected: tap X Y"},
         {"frames 2\nmove 10 up\n", 2, "'up') is not a number"},
-        {"wait -1\n", 1, "SECONDS must not be negative"},
+        {"wait -1\n", 1, "must be from 0 to 86400 seconds"},
+        // Beyond a day of game time: a frame count that overflows would end at once.
+        {"wait 1e300\n", 1, "(a day of game time)"},
+        {"wait 86401\n", 1, "(a day of game time)"},
+        {"until outcome 1e300\n", 1, "(a day of game time)"},
+        {"drag 0 0 10 10 1e12\n", 1, "(a day of game time)"},
+        {"frames 5184001\n", 1, "N must be from 0 to 5184000 (a day)"},
+        {"press 1e300 0\n", 1, "must be from -1000000 to 1000000"},
+        // Map and level numbers that do not fit an int must not wrap round to others.
+        {"play 4294967296 0 hard\n", 1, "('4294967296') must be from 0 to 2147483647"},
+        {"level 0 -1\n", 1, "('-1') must be from 0 to 2147483647"},
         {"frames 2.5\n", 1, "is not an integer"},
         {"drag 0 0 10 10\n", 1, "expected: drag X1 Y1 X2 Y2 SECONDS"},
         {"pinch 0 1\n", 1, "FACTOR must be greater than 0"},
@@ -126,6 +136,13 @@ TEST(RunnerParse, ErrorsNameTheLine) {
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
+}
+
+TEST(RunnerParse, TheLimitsThemselvesAreAccepted) {
+    const Script s = Runner::Parse("wait 86400\nframes 5184000\nuntil outcome 86400\nplay 2147483647 0 hard\n"
+                                   "tap -1000000 1000000\n",
+                                   "s.txt");
+    EXPECT_EQ(s.lines.size(), 5u);
 }
 
 TEST(RunnerParse, CommentsBlankLinesAndQuotes) {
@@ -412,7 +429,20 @@ TEST(RunnerBinary, BadArgumentsAndBadDataRefuseToStart) {
         {"--headless --scene NoSuchScene --frames 1", 3, "NoSuchScene"},
         {"--headless --assets '" + Fixture("assets") + "' --scene Broken --frames 1", 3, "Scenes/Broken.json"},
         {"--headless --script '" + (dir.path / "missing.txt").string() + "'", 1, "missing.txt"},
+        // Read as an empty script, or for ever.
+        {"--headless --script '" + dir.path.string() + "'", 1, "is not a regular file"},
+        {"--headless --script /dev/zero", 1, "'/dev/zero' is not a regular file"},
+        {"--headless --script '" + (dir.path / "huge.txt").string() + "'", 1, "is larger than 4 MB"},
+        // Quick play into a level the content does not have is a bad command line.
+        {"--headless --level 99 0 --frames 900", 2, "--level 99 0: no such level (there are maps 0 to"},
+        {"--headless --level 0 99 --frames 900", 2, "--level 0 99: no such level (map 0 has levels 0 to"},
     };
+    {
+        // A script of comments, one line past 4 MB.
+        std::ofstream huge(dir.path / "huge.txt");
+        const std::string line(1023, '#');
+        for (int i = 0; i < 4 * 1024 + 1; ++i) huge << line << "\n";
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Exec e = RunGame(c.args, dir.path);
