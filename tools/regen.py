@@ -40,6 +40,7 @@ GENERATORS = {
     "particles": (py("art/characters/particles.py"), ["Sprites/Particles"]),
     "slingshot": (py("art/characters/sling.py"), ["Sprites/Slingshot"]),
     "title": (py("art/characters/title.py"), ["Sprites/Title"]),
+    "effects": (py("art/effects.py"), ["Sprites/Effects"]),
     "backdrop0": (py("art/characters/map0.py"), ["Sprites/Backdrops/Map0"]),
     "backdrop1": (py("art/characters/map1.py"), ["Sprites/Backdrops/Map1"]),
     "backdrop2": (py("art/characters/map2.py"), ["Sprites/Backdrops/Map2"]),

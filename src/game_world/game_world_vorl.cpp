@@ -4,6 +4,7 @@
 #include <string>
 #include "ads/rewarded_ad.h"
 #include "audio/audio_controller_vorl.h"
+#include "audio/sound_manager.h"
 #include "game_world/constants_vorl.h"
 #include "game_world/level_manager.h"
 #include "game_world/object_pool_vorl.h"
@@ -150,8 +151,8 @@ void GameWorldVorl::Startmethod() {
     _birdTrajectory.clear();
     _levelCleared = false;
     _movingChecks = 0;
-    if (!_isSimulation) {
-        // The two start clips overlap; the sound switch does not gate them.
+    if (!_isSimulation && SoundManager::SoundOn()) {
+        // The two start clips overlap.
         auto* src = GetComponent<sf::AudioSource>();
         if (!src) {
             src = &GetObject().AddComponent<sf::AudioSource>();

@@ -1,4 +1,5 @@
 #include "pieces/bird_blue_vorl.h"
+#include "game_world/constants_vorl.h"
 #include <cmath>
 #include <string>
 #include "game_world/vl_world_assets.h"
@@ -50,6 +51,7 @@ void BirdBlueVorl::InitSpecialPower() {
 void BirdBlueVorl::SpecialAttack() {
     sf::Trace::Emit("special", {{"object", GetObject().Name()}, {"kind", "blue"},
                                 {"children", _childrenBirds.size()}});
+    PlayClip(OBJECTS_SFX::MISC1);
     sf::Rigidbody2D* rb = RigidBody();
     const sf::Vec2 velocity = rb ? rb->Velocity() : sf::Vec2{};
     const float speed = velocity.Length();

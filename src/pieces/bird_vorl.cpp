@@ -1,5 +1,6 @@
 #include "pieces/bird_vorl.h"
 #include <cmath>
+#include "audio/audio_controller_vorl.h"
 #include "audio/audio_manager.h"
 #include "game_world/constants_vorl.h"
 #include "game_world/game_world_vorl.h"
@@ -23,7 +24,9 @@ SF_DEFINE_COMPONENT(BirdVorl) {
         .Field("_jumpForce", &BirdVorl::_jumpForce)
         .Field("_launchForce", &BirdVorl::_launchForce)
         .Field("_jumpTimer", &BirdVorl::_jumpTimer)
-        .Field("_maxTimeToJump", &BirdVorl::_maxTimeToJump);
+        .Field("_maxTimeToJump", &BirdVorl::_maxTimeToJump)
+        .Field("_linearDampingAfterHit", &BirdVorl::_linearDampingAfterHit)
+        .Field("_angularDampingAfterHit", &BirdVorl::_angularDampingAfterHit);
     type.Op("IdleJump", &BirdVorl::IdleJump)
         .Op("CheckVelocityToDie", &BirdVorl::CheckVelocityToDie)
         .Op("SelectBird", &BirdVorl::SelectBird)
@@ -49,6 +52,8 @@ float PlanarDistance(sf::Vec3 a, sf::Vec3 b) { return (a.xy() - b.xy()).Length()
 // or more. The check 15 s after the contact (the blue bird's limit after its split)
 // ends it as at rest.
 constexpr int kMovingChecksBeforeRest = 13;
+// World units off S from which a drag counts as a pull.
+constexpr float kPullStart = 0.05f;
 }  // namespace
 
 sf::Vec3 BirdVorl::SelectionPoint() const {
@@ -95,9 +100,27 @@ void BirdVorl::SetBirdOnSlingshot() {
     }
 }
 
+void BirdVorl::PlayClip(OBJECTS_SFX slot) const {
+    const auto i = static_cast<size_t>(slot);
+    if (i >= _clips.size() || !_clips[i] || GameWorldVorl::Instance()->_isSimulation) return;
+    AudioControllerVorl::Instance()->PlayIndependentSFX(_clips[i], false);
+}
+
+void BirdVorl::FirstHit() {
+    if (_hit) return;
+    _hit = true;
+    PlayClip(OBJECTS_SFX::DAMAGE);
+    if (sf::Rigidbody2D* rb = _rigidBody.Get()) {
+        if (_linearDampingAfterHit >= 0) rb->SetLinearDamping(_linearDampingAfterHit);
+        if (_angularDampingAfterHit >= 0) rb->SetAngularDamping(_angularDampingAfterHit);
+    }
+}
+
 void BirdVorl::SelectBird() {
     if (_isFlying || IsDying()) return;
+    if (!_isSelected) PlayClip(OBJECTS_SFX::SELECTED);
     _isSelected = true;
+    _stretchPlayed = false;
     GameWorldVorl::Instance()->SetSlingshotBaseActive(false);
 }
 
@@ -112,6 +135,12 @@ void BirdVorl::DragBird(sf::Vec3 dragPosition) {
     const float t = std::min(_dragSpeed * sf::Time::DeltaTime(), 1.0f);
     const sf::Vec3 moved = sf::Lerp(pos, target, t);
     GetObject().SetPosition(moved);
+    // The pull starts once the bird leaves S: the slingshot's trigger holds the whole
+    // pull circle, so its exit never marks it.
+    if (_isSelected && !_isFlying && !_stretchPlayed && PlanarDistance(moved, s) > kPullStart) {
+        _stretchPlayed = true;
+        if (auto* audio = DravikGames::AudioManager::Singleton()) audio->Slingsound();
+    }
 
     const sf::Vec3 d = world->DragDistance();
     world->ChangeSlingshotBaseRotation(std::atan2(d.y, d.x) * 57.29578f);
@@ -134,6 +163,7 @@ void BirdVorl::LaunchBird() {
     if (!world->_isSimulation)
         if (auto* trail = _trailParticles.Get()) trail->_shootParticles = true;
     if (auto* audio = DravikGames::AudioManager::Singleton()) audio->changePossound();
+    PlayClip(OBJECTS_SFX::FLYING);
     sf::Trace::Emit("launch", {{"object", GetObject().Name()},
                                {"pull", {pull.x, pull.y}},
                                {"impulse", {impulse.x, impulse.y}}});
@@ -162,12 +192,15 @@ void BirdVorl::OnOverlapStay(const sf::Overlap& other) {
 
 void BirdVorl::OnOverlapEnd(const sf::Overlap& other) {
     if (other.otherTag != "Slingshot") return;
-    if (_isSelected && !_isFlying)
+    if (_isSelected && !_isFlying && !_stretchPlayed) {
+        _stretchPlayed = true;
         if (auto* audio = DravikGames::AudioManager::Singleton()) audio->Slingsound();
+    }
 }
 
 void BirdVorl::OnContact(const sf::Contact&) {
     if (!_outOfSlingShot || IsDying()) return;
+    FirstHit();
     _isFlying = false;
     ParticleSystemVorl* trail = _trailParticles.Get();
     if (trail) trail->_shootParticles = false;

@@ -6,10 +6,12 @@
 // damage.
 //
 // Selection point S: the level's slingshot position minus ConstantsVorl::SLING_SELECT_POS.
+#include <cstdint>
 #include "pieces/character_vorl.h"
 #include "platform/core/math.h"
 
 namespace sf { struct Overlap; }
+enum class OBJECTS_SFX : int32_t;
 
 class BirdVorl : public CharacterVorl {
     SF_COMPONENT(BirdVorl, CharacterVorl)
@@ -26,6 +28,10 @@ public:
     float _launchForce = 1;    // impulse per world unit of pull
     float _jumpTimer = 0;
     float _maxTimeToJump = 0;  // upper bound of the random part of the hop delay
+    // Damping from the first contact on, so that a bird that has hit something comes
+    // to rest soon instead of rolling on (negative: keep the template's own).
+    float _linearDampingAfterHit = -1;
+    float _angularDampingAfterHit = -1;
 
     bool IsSelected() const { return _isSelected; }
     void SetIsSelected(bool v) { _isSelected = v; }
@@ -57,6 +63,12 @@ public:
 protected:
     void OnStart() override;
     const char* TraceKind() const override { return "bird"; }
+    // The template's clip in that slot (war cry FLYING, pick-up SELECTED, the special
+    // power MISC1, hit DAMAGE) as an independent effect, so it outlives the bird; gated
+    // by the sound switch, silent in simulation.
+    void PlayClip(OBJECTS_SFX slot) const;
+    // The first contact out of the slingshot: the hit sound and the damping after a hit.
+    void FirstHit();
     // Width of the bird's collider box in world units.
     float ColliderWidth() const;
 
@@ -75,4 +87,6 @@ private:
     bool _outOfSlingShot = false;
     bool _jumpToSlingshot = false;
     int _movingChecks = 0;  // speed checks since the first contact that found it moving
+    bool _stretchPlayed = false;  // this pull's stretch sound has played
+    bool _hit = false;            // FirstHit has run
 };

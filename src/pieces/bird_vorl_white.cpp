@@ -1,4 +1,5 @@
 #include "pieces/bird_vorl_white.h"
+#include "game_world/constants_vorl.h"
 #include "platform/physics/physics.h"
 #include "platform/core/trace.h"
 
@@ -22,6 +23,7 @@ sf::Rigidbody2D* BirdVorlWhite::Egg() const { return _eggRigidBody.Get(); }
 
 void BirdVorlWhite::SpecialAttack() {
     sf::Trace::Emit("special", {{"object", GetObject().Name()}, {"kind", "white"}});
+    PlayClip(OBJECTS_SFX::MISC1);
     if (sf::Rigidbody2D* egg = _eggRigidBody.Get()) {
         sf::Object& eggObject = egg->GetObject();
         // Just under the bird rather than inside it, so that the two bodies do not

@@ -1,8 +1,10 @@
 #include "pieces/game_object_vorl.h"
+#include <algorithm>
 #include "audio/audio_controller_vorl.h"
 #include "audio/sound_manager.h"
 #include "game_world/constants_vorl.h"
 #include "game_world/game_world_vorl.h"
+#include "input_camera/camera_shake.h"
 #include "input_camera/score_hud.h"
 #include "pieces/particle_system_vorl.h"
 #include "platform/services/audio.h"
@@ -18,7 +20,9 @@ SF_DEFINE_COMPONENT(GameObjectVorl) {
         .Field("_clips", &GameObjectVorl::_clips)
         .Field("_life", &GameObjectVorl::_life)
         .Field("_timeToDie", &GameObjectVorl::_timeToDie)
-        .Field("IsSoundd", &GameObjectVorl::IsSoundd);
+        .Field("IsSoundd", &GameObjectVorl::IsSoundd)
+        .Field("_hardHitClip", &GameObjectVorl::_hardHitClip)
+        .Field("_hardHitDamage", &GameObjectVorl::_hardHitDamage);
     type.Op("WaitParticlesAndDestroy", &GameObjectVorl::WaitParticlesAndDestroy);
 }
 
@@ -53,9 +57,12 @@ void GameObjectVorl::DealDamage(float damage) {
             if (auto* sr = _spriteRenderer.Get()) sr->sprite = _sprites[static_cast<size_t>(i)];
         }
         GameWorldVorl* world = GameWorldVorl::Instance();
+        const bool hard = damage >= _hardHitDamage;
+        if (hard && !world->_isSimulation && IsSoundd) CameraShake::Kick(std::min(0.12f, damage * 0.006f), 0.25f);
         if (!world->_isSimulation && IsSoundd && SoundManager::SoundOn()) {
             auto* src = _audioSource.Get();
             const sf::AudioClip* clip = _clips.empty() ? nullptr : _clips[static_cast<size_t>(OBJECTS_SFX::DAMAGE)];
+            if (hard && _hardHitClip) clip = _hardHitClip;
             if (src && clip) {
                 src->PlayOneShot(clip);
                 TraceSound("piece", clip);

@@ -26,6 +26,10 @@ public:
     float _life = 10;
     float _timeToDie = 1;
     bool IsSoundd = false;
+    // A hit of at least _hardHitDamage plays _hardHitClip instead of the damage clip and
+    // gives the picture a small shake.
+    const sf::AudioClip* _hardHitClip = nullptr;
+    float _hardHitDamage = 8;
 
     sf::Handle<sf::SpriteRenderer> _spriteRenderer;
 

@@ -72,4 +72,6 @@ void TestEnumScript::MethodStart() {
     if (block->_spriteRenderer) block->_spriteRenderer->sprite = images.at(0);
     const std::vector<const sf::AudioClip*>& clips = world->SoundclipParent.at(k).Soundclip;
     for (size_t i = 0; i < 2; ++i) block->_clips.at(i) = clips.at(i);
+    // A third clip of the set is the hard-hit variant.
+    if (clips.size() > 2 && clips[2]) block->_hardHitClip = clips[2];
 }

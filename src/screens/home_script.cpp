@@ -29,12 +29,15 @@ SF_DEFINE_COMPONENT(HomeScript) {
 SF_DEFINE_COMPONENT(RotateScript) { type.Field("Speed", &RotateScript::Speed); }
 
 void HomeScript::OnStart() {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->isSoundH = ProgressKeys::SoundOn();
+    // The music follows the stored switch from the first screen on, not only from the
+    // first press of a sound button.
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->SetSwitch(ProgressKeys::SoundOn());
     HomeUI();
 }
 
 void HomeScript::HomeUI() {
     ShowSoundIcons(SoundButton, SoundManager::SoundOn());
+    SoundManager::PlayHomeMusic();
     Show(HomePanel);
 }
 

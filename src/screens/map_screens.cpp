@@ -1,5 +1,6 @@
 // The map screen, the level grids and the start of a chosen level.
 #include "audio/audio_manager.h"
+#include "audio/sound_manager.h"
 #include "game_world/level_manager.h"
 #include "platform/ui/ui_text.h"
 #include "screens/new_level_script.h"
@@ -141,6 +142,7 @@ sf::Object* NewParentScript::Tiles(int map) const {
 
 void NewParentScript::NewParentUI(int count) {
     Show(NewParentPanel);
+    SoundManager::PlayHomeMusic();
     const int map = MapCounter();
     std::vector<sf::Object*> all;
     for (size_t m = 0; m < Panel.size(); ++m)

@@ -1,6 +1,7 @@
 #include "screens/playing_script.h"
 #include <stdexcept>
 #include <string>
+#include "audio/sound_manager.h"
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
 #include "platform/core/log.h"
@@ -47,6 +48,7 @@ void PlayingScript::OnPhysicsStep() {
 void PlayingScript::PlayUI(int) {
     Show(PlayingPanel);
     Show(GameController);
+    SoundManager::PlayLevelMusic();
     ResetScore();
     GameWorldVorl::Instance()->VLGameWordUI();
     if (Instance) Hide(Instance->blackPanel);

@@ -106,10 +106,7 @@ void ToggleSound(const sf::Handle<sf::Object>& button) {
     SoundManager* sound = SoundManager::Instance.Get();
     bool old = sound && sound->isSoundH;
     ShowSoundIcons(button, !old);
-    if (sound) {
-        SetShown(sound->AudioPrefab, !old);
-        sound->isSoundH = !old;
-    }
+    if (sound) sound->SetSwitch(!old);
     ProgressKeys::StoreSound(!old);
 }
 

@@ -212,11 +212,17 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         float slopeDeg;  // the plank falls to the right
         float push;      // rolling speed along the plank when the bird is set down
         bool settles;
+        bool damped = false;  // the template's damping after a hit, else the flight's
+        int atLeastSeconds = 0;
     } cases[] = {
         {"creeping down a 0.06 degree plank", 0.06f, 0.3f, true},
         {"rolling down a 0.5 degree plank", 0.5f, 0, true},
         {"set down on a level plank", 0, 0, false},
         {"rolling to a stop on a level plank", 0, 1.5f, false},
+        // After a hit the bird brakes: it rests by the first check, 3 s after the contact.
+        {"damped, rolling fast on a level plank", 0, 5.0f, false, true},
+        {"damped, creeping down a 0.06 degree plank", 0.06f, 0.3f, false, true},
+        {"undamped, rolling fast on a level plank", 0, 5.0f, false, false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +230,8 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         TraceLog trace;
         BirdVorl& bird = w.AddBird();
         BirdVorl& next = w.AddBird();
+        // Without the damping after a hit, the slopes keep the bird moving.
+        if (!c.damped) bird._linearDampingAfterHit = bird._angularDampingAfterHit = -1;
         sf::Object& plank = w.engine.ActiveScene().CreateObject("Plank");
         plank.SetActive(false);  // its shape is built from the fields set before it wakes
         plank.SetPosition({3, 2, 0});
@@ -258,7 +266,8 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
             EXPECT_EQ(settled[0]["object"], "bird_0");
             EXPECT_EQ(settled[0]["checks"], 13);
         } else {
-            EXPECT_LT(death - contact, 12 * 60) << "at rest, yet held its turn";
+            EXPECT_LT(death - contact, c.damped ? 3 * 60 + 2 : 12 * 60) << "at rest, yet held its turn";
+            EXPECT_GE(death - contact, c.atLeastSeconds * 60);
             EXPECT_LT(lastSpeed, 0.001f);
             EXPECT_TRUE(settled.empty());
         }

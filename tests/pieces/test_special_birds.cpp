@@ -5,6 +5,7 @@
 #include "pieces/bird_vorl_black.h"
 #include "pieces/bird_vorl_white.h"
 #include "pieces/bird_yel_vorl.h"
+#include "pieces/blast_effect.h"
 #include "pieces_world.h"
 
 using namespace pieces_test;
@@ -188,26 +189,98 @@ struct Neighbours {
 };
 }  // namespace
 
-TEST(SpecialBirds, BlackBirdTapEndsItAndLeavesNeighboursUntouched) {
+// The blast at (3.4, 1.0), reach 2: a pig and a plank right under it, a loose plank
+// 1.5 away to the right, another plank 2.9 away.
+struct BlastScene {
+    PiecesWorld w;
+    Neighbours n{w, 3};
+    BlockVorl* loose = w.SpawnFixture("block_life20.json", {5.2f, 0.11f, 0}).GetComponent<BlockVorl>();
+    BlockVorl* beyond = w.SpawnFixture("block_life20.json", {6.8f, 0.11f, 0}).GetComponent<BlockVorl>();
+    sf::Vec3 looseAt, beyondAt;
+    TraceLog trace;
+    BirdVorlBlack* black = nullptr;
+    explicit BlastScene(float damage) {
+        n.block->GetObject().SetName("Near");
+        loose->GetObject().SetName("Loose");
+        beyond->GetObject().SetName("Beyond");
+        w.Seconds(1);
+        looseAt = loose->GetObject().Position();
+        beyondAt = beyond->GetObject().Position();
+        black = &Flying<BirdVorlBlack>(w, "BirdBlack", {3.4f, 1.0f, 0}, {0.5f, 0});
+        black->RigidBody()->SetGravityScale(0);
+        black->_explosionArea = 2;
+        black->_explosionPower = 8;
+        black->_explosionDamage = damage;
+    }
+    int Deaths(const std::string& object) const {
+        int k = 0;
+        for (const auto& d : trace.Events("death")) k += d["object"] == object;
+        return k;
+    }
+};
+
+TEST(SpecialBirds, BlackBirdTapBlastsWhatLiesWithinItsReach) {
+    BlastScene b(10);
+    b.black->GetObject().SendRequest("SpecialAttack");
+    EXPECT_TRUE(b.black->HasDied());
+    // Hurt through their own damage path, the nearer more, none killed by 10 at most.
+    const float pigLoss = b.n.pigLife - b.n.pig->CurrentLife();
+    const float blockLoss = b.n.blockLife - b.n.block->CurrentLife();
+    const float looseLoss = 20 - b.loose->CurrentLife();
+    EXPECT_GT(pigLoss, 5);
+    EXPECT_GT(blockLoss, 5);
+    EXPECT_GT(looseLoss, 0);
+    EXPECT_LT(looseLoss, blockLoss) << "the damage falls off with distance";
+    EXPECT_EQ(b.n.block->SpriteChangedTimes(), 1) << "a damage step passed, as from a hit";
+    EXPECT_FALSE(b.n.pig->HasDied());
+    EXPECT_EQ(b.beyond->CurrentLife(), 20) << "beyond the reach";
+    // Pushed away from the bird: the loose plank off to the right, the pig under it down.
+    const sf::Vec2 v = b.loose->RigidBody()->Velocity();
+    const sf::Vec2 away = (b.looseAt - b.black->GetObject().Position()).xy().Normalized();
+    EXPECT_GT(v.x, 1);
+    EXPECT_GT(v.Normalized().x * away.x + v.Normalized().y * away.y, 0.9f);
+    EXPECT_LT(b.n.pig->RigidBody()->Velocity().y, -1);
+    // The picture of the blast, gone once it has played.
+    sf::Object* blast = sf::Find("Blast");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_NE(blast->GetComponent<BlastEffect>(), nullptr);
+    b.w.Seconds(1);
+    EXPECT_EQ(sf::Find("Blast"), nullptr);
+    EXPECT_GT(b.loose->GetObject().Position().x, b.looseAt.x + 0.3f);
+    EXPECT_LT(sf::Vec3::Distance(b.beyond->GetObject().Position(), b.beyondAt), 1e-3f);
+    EXPECT_EQ(b.trace.Events("explosion").size(), 1u);
+    EXPECT_EQ(b.trace.Events("explosion")[0]["pieces"], 3);
+}
+
+TEST(SpecialBirds, BlackBirdBlastKillsAndScoresAsAHitDoes) {
+    BlastScene b(100);
+    const uint32_t before = ScoreHud::Total();
+    b.black->GetObject().SendRequest("SpecialAttack");
+    b.w.Seconds(1);
+    for (sf::Object* o : {&b.n.pig->GetObject(), &b.n.block->GetObject(), &b.loose->GetObject()})
+        EXPECT_EQ(b.Deaths(o->Name()), 1) << o->Name();
+    EXPECT_FALSE(b.beyond->HasDied());
+    EXPECT_EQ(b.Deaths("bird_0"), 1);
+    // Two planks of 30 points and the pig's 50.
+    EXPECT_EQ(ScoreHud::Total() - before, 30u + 30u + 50u);
+}
+
+// Tapped far from everything: the bird ends with its debris and sound, nothing moves.
+TEST(SpecialBirds, BlackBirdTapInTheOpenEndsOnlyTheBird) {
     PiecesWorld w;
     Neighbours n(w, 3);
     TraceLog trace;
-    auto& black = Flying<BirdVorlBlack>(w, "BirdBlack", {3.4f, 1.6f, 0}, {0.5f, 0});
+    auto& black = Flying<BirdVorlBlack>(w, "BirdBlack", {-3, 4, 0}, {0.5f, 0});
     black.RigidBody()->SetGravityScale(0);
     black.GetObject().SendRequest("SpecialAttack");
-    EXPECT_TRUE(black.HasDied());
     w.Seconds(1);
     auto deaths = trace.Events("death");
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_EQ(deaths[0]["kind"], "bird");
     EXPECT_TRUE(deaths[0]["effect"].get<bool>()) << "debris and sound";
-    EXPECT_EQ(trace.Events("special").size(), 1u);
-    EXPECT_FALSE(n.pig->HasDied());
-    EXPECT_FALSE(n.block->HasDied());
     EXPECT_EQ(n.pig->CurrentLife(), n.pigLife);
     EXPECT_EQ(n.block->CurrentLife(), n.blockLife);
     EXPECT_LT(sf::Vec3::Distance(n.pig->GetObject().Position(), n.pigAt), 1e-3f);
-    EXPECT_LT(sf::Vec3::Distance(n.block->GetObject().Position(), n.blockAt), 1e-3f);
 }
 
 TEST(SpecialBirds, BlackBirdContactPlaysExplodeThenExplodesOnce) {

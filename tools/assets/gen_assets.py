@@ -78,6 +78,14 @@ write(f'{G}/Particles/Characters/PigDebris.json', {'object': {'name': 'PigDebris
 write(f'{G}/Particles/Characters/Smoke.json', {'object': {'name': 'Smoke', 'components': [
     {'type': 'SpriteRenderer', 'sprite': 'Sprites/Particles/Smoke', 'sortingLayer': 5}]}})
 
+# ---- the black bird's blast: a flash and a ring, scaled by BlastEffect to the blast's reach ----
+write(f'{G}/Particles/Blast.json', {'object': {'name': 'Blast', 'components': [
+    {'type': 'BlastEffect', '_duration': 0.45}], 'children': [
+    {'name': 'Flash', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Effects/BlastFlash',
+                                      'sortingLayer': 5, 'sortingOrder': 10}]},
+    {'name': 'Ring', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Effects/BlastRing',
+                                     'sortingLayer': 5, 'sortingOrder': 11}]}]}})
+
 # ---- animation controllers ----
 def state(name, frames, fps=12, loop=True, nxt=None):
     s = {'name': name, 'frames': frames, 'fps': fps, 'loop': loop}
@@ -111,8 +119,21 @@ for name in PIGS:
     write(f'{A}/Animations/Pigs/{name}.json', {'animator': {'layers': [{'name': 'Base', 'default': 'idle', 'states': states}]}})
 
 # ---- birds ----
+# Clip slots (OBJECTS_SFX): 0 hit, 1 death, 2 war cry at the launch, 3 picked up,
+# 6 the special power (the black bird's lit fuse; its death is the blast).
+BIRD_CRY = {'BirdRed': 'red', 'BirdBlue': 'blue', 'BirdYellow': 'yellow', 'BirdBlack': 'black', 'BirdWhite': 'white'}
+def bird_clips(name):
+    clips = ['Sounds/bird_hit', 'Sounds/explosion' if name == 'BirdBlack' else 'Sounds/bird_die',
+             f'Sounds/bird_flying_{BIRD_CRY[name]}', 'Sounds/bird_select']
+    if name != 'BirdRed':
+        clips += [None, None, f'Sounds/special_{BIRD_CRY[name]}']
+    return clips
+# Linear and angular damping from a bird's first contact on: it stops rolling soon.
+AFTER_HIT = (1.0, 8.0)
+
 # The special birds' templates carry their own classes (and the white bird its egg)
-# and are kept by hand from here on; only the red bird is still generated.
+# and are kept by hand from here on; only the red bird is still generated, and the
+# hand-kept ones take their clips and their damping after a hit from here.
 HAND_KEPT = {'BirdBlue', 'BirdYellow', 'BirdBlack', 'BirdWhite'}
 for name, (colour, radius, mass, force, wood) in BIRDS.items():
     if name in HAND_KEPT:
@@ -124,7 +145,8 @@ for name, (colour, radius, mass, force, wood) in BIRDS.items():
         {'type': 'CircleCollider2D', 'radius': radius, 'sharedMaterial': 'PhysicsMaterials/Character'},
         {'type': 'AudioSource', 'playOnAwake': False},
         debris_effect([f'Prefabs/GameWorld/Particles/Characters/Feather_{colour}'], 1, 4, (0.6, 1.2), 0.2),
-        {'type': 'BirdVorl', '_life': 10, '_clips': ['Sounds/bird_hit', 'Sounds/bird_die'],
+        {'type': 'BirdVorl', '_life': 10, '_clips': bird_clips(name),
+         '_linearDampingAfterHit': AFTER_HIT[0], '_angularDampingAfterHit': AFTER_HIT[1],
          '_maxTimeToBlink': 3, '_dragSpeed': 10, '_dragRadius': 1.0, '_launchGravity': 1,
          '_woodDamage': wood, '_stoneDamage': 1, '_iceDamage': 1, '_blockDamage': 1,
          '_jumpForce': round(mass * 150, 3), '_launchForce': force, '_maxTimeToJump': 3},
@@ -165,5 +187,18 @@ write(f'{G}/Slingshot.json', {'object': {'name': 'Slingshot', 'children': [
     {'name': 'SlingshotArea', 'tag': 'Slingshot', 'position': [S[0], S[1], 0], 'components': [
         {'type': 'CircleCollider2D', 'isTrigger': True, 'radius': 1.4}]},
 ]}})
+
+# The hand-kept special birds take their clips, their damping after a hit and the
+# black bird's blast from here.
+for name in sorted(HAND_KEPT):
+    kept = json.load(open(f'{REPO_ASSETS}/Prefabs/GameWorld/Characters/Birds/{name}.json'))
+    for c in kept['object']['components']:
+        if c['type'].startswith('Bird'):
+            c['_clips'] = bird_clips(name)
+            c['_linearDampingAfterHit'], c['_angularDampingAfterHit'] = AFTER_HIT
+            if name == 'BirdBlack':
+                c.update({'_explosionArea': 2.0, '_explosionPower': 8, '_explosionDamage': 30,
+                          '_blastEffect': {'template': 'Prefabs/GameWorld/Particles/Blast'}})
+    write(f'{G}/Characters/Birds/{name}.json', kept)
 
 print('ok', len(KINDS), 'blocks')

@@ -132,9 +132,13 @@ def slot(kind):
 
 def audio():
     return [
+        # Started by the SoundManager, which follows the switch and the screen shown.
         {"name": "Music", "active": False,
-         "components": [{"type": "AudioSource", "clip": clip("Sounds/music_level"), "loop": True}]},
-        {"name": "SoundManager", "components": [{"type": "SoundManager", "AudioPrefab": {"ref": "Music"}}]},
+         "components": [{"type": "AudioSource", "clip": clip("Sounds/music_home"), "loop": True,
+                         "playOnAwake": False}]},
+        {"name": "SoundManager", "components": [{"type": "SoundManager", "AudioPrefab": {"ref": "Music"},
+                                                 "HomeMusic": clip("Sounds/music_home"),
+                                                 "LevelMusic": clip("Sounds/music_level")}]},
         {"name": "AudioManager", "children": [
             {"name": "EffectSource", "components": [{"type": "AudioSource", "playOnAwake": False}]},
             {"name": "LaunchSource", "components": [{"type": "AudioSource", "playOnAwake": False}]}],
@@ -169,7 +173,8 @@ def main():
     objects = [
         {"name": "Camera", "position": [0, -1, -10],
          "components": [{"type": "Camera", "orthographicSize": 5.79, "backgroundColor": [0.36, 0.22, 0.12, 1]},
-                        {"type": "GameplayCameraVorl", "_dampTime": 2, "_maxWidth": 25.5}]},
+                        {"type": "GameplayCameraVorl", "_dampTime": 2, "_maxWidth": 25.5},
+                        {"type": "CameraShake"}]},
         ground(),
         {"name": "Blocks"}, {"name": "Pigs"}, {"name": "Birds"}, {"name": "Platforms"},
         {"name": "AddParent"},

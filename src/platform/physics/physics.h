@@ -87,6 +87,9 @@ public:
     void SetAngularVelocity(float degPerSec);
     float GravityScale() const { return gravityScale; }
     void SetGravityScale(float s);
+    // Damping changes do not wake a sleeping body.
+    void SetLinearDamping(float d);
+    void SetAngularDamping(float d);
     float Mass() const;
     void SetMass(float m);
     void SetBodyType(BodyType t);

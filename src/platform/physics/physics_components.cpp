@@ -140,6 +140,16 @@ void Rigidbody2D::SetAngularVelocity(float degPerSec) {
     if (b2Body* b = EnsureBody()) b->SetAngularVelocity(degPerSec * kDeg2Rad);
 }
 
+void Rigidbody2D::SetLinearDamping(float d) {
+    linearDamping = d;
+    if (b2Body* b = EnsureBody()) b->SetLinearDamping(d);
+}
+
+void Rigidbody2D::SetAngularDamping(float d) {
+    angularDamping = d;
+    if (b2Body* b = EnsureBody()) b->SetAngularDamping(d);
+}
+
 void Rigidbody2D::SetGravityScale(float s) {
     gravityScale = s;
     if (b2Body* b = EnsureBody()) {

@@ -50,6 +50,9 @@ public:
     // ---- data fields ----
     float orthographicSize = 5;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    // World units the picture of the world is moved by when it is drawn (a shake):
+    // the camera's position, its conversions and the input are unaffected.
+    Vec2 drawOffset{};
 
     // The main camera: the active camera tagged "MainCamera", else the one that has been
     // active longest; nullptr when there is none.
