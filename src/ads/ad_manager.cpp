@@ -1,4 +1,5 @@
 #include "ads/ad_manager.h"
+#include "audio/audio_manager.h"
 #include <algorithm>
 #include "game_world/game_world_vorl.h"
 #include "platform/services/ads.h"
@@ -175,7 +176,15 @@ void ADManager::HandleInterstitialOnAdFailedToLoad(const sf::AdError&) {
     sf::Log::Info("HandleFailedToReceiveAd event received with message: ");
 }
 
-void ADManager::HandleInterstitialOnAdOpened() { sf::Log::Info("HandleAdOpened event received"); }
+void ADManager::HandleInterstitialOnAdOpened() {
+    sf::Log::Info("HandleAdOpened event received");
+    AdvertChime();
+}
+
+// Heard while the sound switch is on (the manager may live without the home scene's sound).
+void ADManager::AdvertChime() {
+    if (auto* a = DravikGames::AudioManager::Singleton()) a->AdvertSound();
+}
 
 void ADManager::HandleInterstitialOnAdClosed() {
     RequestInterstitial();
@@ -189,7 +198,10 @@ void ADManager::HandleRewardedAdFailedToLoad(const sf::AdError& error) {
     sf::Log::Info("HandleRewardedAdFailedToLoad event received with message: " + error.message);
 }
 
-void ADManager::HandleRewardedAdOpening() { sf::Log::Info("HandleRewardedAdOpening event received"); }
+void ADManager::HandleRewardedAdOpening() {
+    sf::Log::Info("HandleRewardedAdOpening event received");
+    AdvertChime();
+}
 
 void ADManager::HandleRewardedAdFailedToShow(const sf::AdError& error) {
     if (GameWorldVorl* g = Game()) g->ShowLevelFailedBanner();

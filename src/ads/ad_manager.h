@@ -73,6 +73,7 @@ public:
     GameWorldVorl* Game() const;
 
 private:
+    static void AdvertChime();
     // Shows `ad` and, when it went on screen, holds it until it reports closed: a new
     // request replaces the current advert, and an SDK may drop an advert nobody holds
     // without ever reporting its close.

@@ -19,6 +19,9 @@ SF_DEFINE_COMPONENT(AudioManager) {
     type.Field("m_BoosterSounds", &AudioManager::m_BoosterSounds);
     type.Field("m_LandingSounds", &AudioManager::m_LandingSounds);
     type.Field("m_ButtonClickSound", &AudioManager::m_ButtonClickSound);
+    type.Field("m_LevelCompleteSound", &AudioManager::m_LevelCompleteSound);
+    type.Field("m_StarSounds", &AudioManager::m_StarSounds);
+    type.Field("m_AdvertSound", &AudioManager::m_AdvertSound);
     type.Op("PlayClickSound", &AudioManager::PlayClickSound);
     type.Op("Slingsound", &AudioManager::Slingsound);
     type.Op("changePossound", &AudioManager::changePossound);
@@ -30,6 +33,9 @@ SF_DEFINE_COMPONENT(AudioManager) {
     type.Op("Boostersound", &AudioManager::Boostersound);
     type.Op("Landingsound", &AudioManager::Landingsound);
     type.Op("PlayMusic", &AudioManager::PlayMusic);
+    type.Op("LevelCompleteSound", &AudioManager::LevelCompleteSound);
+    type.Op("LevelFailedSound", &AudioManager::LevelFailedSound);
+    type.Op("AdvertSound", &AudioManager::AdvertSound);
 }
 
 void AudioManager::PlaySoundOn(sf::AudioSource* audio, const sf::AudioClip* clip) {
@@ -52,4 +58,12 @@ void AudioManager::PlaySoundAt(const sf::AudioClip* clip, sf::Vec3 position, flo
     src.Play();
     ctl->_independentAudioSources.emplace_back(&src);
     TraceSound("PlaySoundAt", clip);
+}
+
+void AudioManager::StarSound(int i) {
+    if (i >= 0 && static_cast<size_t>(i) < m_StarSounds.size()) PlayOver(m_StarSounds[static_cast<size_t>(i)]);
+}
+
+void AudioManager::PlayOver(const sf::AudioClip* clip) {
+    if (clip) AudioControllerVorl::Instance()->PlayIndependentSFX(clip, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Named effects on two sources: one for interface and general effects, one for the
 // slingshot stretch and the launch. Every effect is gated by the sound switch.
+#include <vector>
 #include "platform/services/audio.h"
 #include "platform/data/fields.h"
 
@@ -25,6 +26,10 @@ public:
     const sf::AudioClip* m_BoosterSounds = nullptr;
     const sf::AudioClip* m_LandingSounds = nullptr;
     const sf::AudioClip* m_ButtonClickSound = nullptr;
+    // Jingles and chimes that overlap whatever else plays (independent effects).
+    const sf::AudioClip* m_LevelCompleteSound = nullptr;
+    std::vector<const sf::AudioClip*> m_StarSounds;  // the first, second and third star
+    const sf::AudioClip* m_AdvertSound = nullptr;
 
     void OnCreate() override { m_Singleton.Reset(this); }
     void PlaySoundOn(sf::AudioSource* audio, const sf::AudioClip* clip);
@@ -40,6 +45,13 @@ public:
     void Shieldsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_ShieldSound); }
     void Boostersound() { PlaySoundOn(m_SoundAudioSource.Get(), m_BoosterSounds); }
     void Landingsound() { PlaySoundOn(m_SoundAudioSource.Get(), m_LandingSounds); }
+    void LevelCompleteSound() { PlayOver(m_LevelCompleteSound); }
+    void LevelFailedSound() { PlayOver(m_GameOverSound); }
+    // i counts from 0.
+    void StarSound(int i);
+    void AdvertSound() { PlayOver(m_AdvertSound); }
+    // An independent effect, gated by the switch like every other.
+    static void PlayOver(const sf::AudioClip* clip);
 };
 
 }  // namespace DravikGames

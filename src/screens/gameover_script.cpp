@@ -1,4 +1,5 @@
 #include "screens/gameover_script.h"
+#include "audio/audio_manager.h"
 #include "ads/ad_manager.h"
 #include "game_world/game_world_vorl.h"
 #include "screens/home_script.h"
@@ -43,6 +44,7 @@ void GameoverScript::GameoverUI() {
 }
 
 void GameoverScript::GameoverAd() {
+    if (auto* a = DravikGames::AudioManager::Singleton()) a->LevelFailedSound();
     Show(GameoverPanel);
     SetBackdropAlpha(GameoverPanel, 0);
     StartSequence(BackdropFade(GameoverPanel));

@@ -1,6 +1,10 @@
 #include "screens/level_complete_script.h"
+#include <algorithm>
+#include <charconv>
 #include "ads/ad_manager.h"
+#include "audio/audio_manager.h"
 #include "game_world/game_world_vorl.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_text.h"
 #include "screens/gameover_script.h"
 #include "screens/home_script.h"
@@ -20,6 +24,7 @@ SF_DEFINE_COMPONENT(LevelCompleteScript) {
     type.Field("StarFill", &LevelCompleteScript::StarFill);
     type.Field("counter", &LevelCompleteScript::counter);
     type.Field("NextButton", &LevelCompleteScript::NextButton);
+    type.Field("ScoreCountSeconds", &LevelCompleteScript::ScoreCountSeconds);
     type.Op("LevelcompleteUI", &LevelCompleteScript::LevelcompleteUI);
     type.Op("LevelCompleteAd", &LevelCompleteScript::LevelCompleteAd);
     type.Op("Next", &LevelCompleteScript::Next);
@@ -36,6 +41,22 @@ void HideBlack() {
 
 sf::Object* StarImage(const sf::Handle<sf::Object>& row, size_t i) { return row ? row->Child(i) : nullptr; }
 
+DravikGames::AudioManager* Sounds() { return DravikGames::AudioManager::Singleton(); }
+
+// A star pops in: it grows past its size and settles back (an ease-out with overshoot).
+sf::Sequence PopIn(sf::Handle<sf::Object> star) {
+    constexpr double kSeconds = 0.35;
+    double t = 0;
+    while (star) {
+        const float u = static_cast<float>(std::min(1.0, t / kSeconds)) - 1;
+        const float s = 1 + 2.70158f * u * u * u + 1.70158f * u * u;
+        star->SetLocalScale({s, s, 1});
+        if (t >= kSeconds) co_return;
+        co_await sf::WaitFrames(1);
+        t += sf::Time::DeltaTime();
+    }
+}
+
 }  // namespace
 
 void LevelCompleteScript::LevelcompleteUI() {
@@ -45,7 +66,9 @@ void LevelCompleteScript::LevelcompleteUI() {
 }
 
 void LevelCompleteScript::LevelCompleteAd() {
-    if (sf::Text* t = Score.Get()) t->text = ScoreText();
+    const std::string score = ScoreText();
+    if (sf::Text* t = Score.Get()) t->text = score;
+    if (auto* a = Sounds()) a->LevelCompleteSound();
     for (size_t i = 0; i < 3; ++i) {
         SetSprite(StarImage(Star, i), Entry(StarFill, 1));
         SetShown(StarImage(Star, i), false);
@@ -64,6 +87,23 @@ void LevelCompleteScript::LevelCompleteAd() {
 
     SetBackdropAlpha(LevelCompletePanel, 0);
     StartSequence(BackdropFade(LevelCompletePanel));
+    // Counted up from 0 on screen; a score that is not a plain number is shown as it is.
+    int64_t value = 0;
+    const auto [end, err] = std::from_chars(score.data(), score.data() + score.size(), value);
+    if (err == std::errc() && end == score.data() + score.size() && value > 0) StartSequence(CountScore(value));
+}
+
+sf::Sequence LevelCompleteScript::CountScore(int64_t score) {
+    const double seconds = std::max(0.05f, ScoreCountSeconds);
+    double t = 0;
+    while (t < seconds) {
+        const double u = t / seconds;
+        const double eased = 1 - (1 - u) * (1 - u) * (1 - u);
+        if (sf::Text* text = Score.Get()) text->text = std::to_string(static_cast<int64_t>(score * eased));
+        co_await sf::WaitFrames(1);
+        t += sf::Time::DeltaTime();
+    }
+    if (sf::Text* text = Score.Get()) text->text = std::to_string(score);
 }
 
 sf::Sequence LevelCompleteScript::DelayStar() {
@@ -73,8 +113,13 @@ sf::Sequence LevelCompleteScript::DelayStar() {
     for (size_t i = 0; i < 3; ++i) {
         if (i > 0) co_await sf::WaitSeconds(0.5);
         sf::Object* star = StarImage(Star, i);
-        if (static_cast<int>(i) < count) SetSprite(star, Entry(StarFill, 0));
+        const bool earned = static_cast<int>(i) < count;
+        if (earned) SetSprite(star, Entry(StarFill, 0));
         SetShown(star, true);
+        if (earned) {
+            if (auto* a = Sounds()) a->StarSound(static_cast<int>(i));
+            StartSequence(PopIn(sf::Handle<sf::Object>(star)));
+        }
     }
 }
 

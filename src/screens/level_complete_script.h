@@ -29,6 +29,10 @@ public:
     void Level();
     void Home();
 
+    // Seconds the shown score takes to count up to the level's score.
+    float ScoreCountSeconds = 0.8f;
+
 private:
     sf::Sequence DelayStar();
+    sf::Sequence CountScore(int64_t score);
 };

@@ -143,14 +143,25 @@ TEST_F(HomeSceneTest, LevelCompleteRatesSavesAndRevealsStarsOverOneSecond) {
         Seconds(0.6);
         HUD::Instance()->AddScore(static_cast<uint32_t>(c.score));
         LevelCompleteScript::Instance->LevelcompleteUI();
-        EXPECT_EQ(Named("Screens/LevelCompletePanel/Board/Score").GetComponent<sf::Text>()->text,
-                  std::to_string(c.score));
+        // The shown score counts up from 0 and ends on the level's score.
+        auto shown = [&] { return std::stoi(Named("Screens/LevelCompletePanel/Board/Score").GetComponent<sf::Text>()->text); };
+        EXPECT_EQ(shown(), 0);
+        // An earned star pops in from nothing, past its size, and settles.
+        sf::Object& first = Named("Screens/LevelCompletePanel/Board/Stars/Star0");
+        EXPECT_LT(first.LocalScale().x, 0.2f);
+        Seconds(0.2);
+        EXPECT_GT(first.LocalScale().x, 1.02f);
+        Seconds(0.2);
+        EXPECT_FLOAT_EQ(first.LocalScale().x, 1);
         EXPECT_EQ(PlayingScript::Instance->StarCount, c.stars);
         EXPECT_EQ(row(), c.at0);
-        Seconds(0.5);
+        EXPECT_GT(shown(), 0);
+        EXPECT_LT(shown(), c.score);
+        Seconds(0.1);
         EXPECT_EQ(row(), c.at05);
         Seconds(0.5);
         EXPECT_EQ(row(), c.at1);
+        EXPECT_EQ(shown(), c.score);
         EXPECT_EQ(store.GetInt("K_Starr00"), c.best);
         EXPECT_EQ(store.GetInt("K_Level0"), 1);
         EXPECT_TRUE(Shown("Screens/LevelCompletePanel/Board/NextButton"));

@@ -150,7 +150,10 @@ def audio():
                          "m_SlingSound": clip("Sounds/sling_stretch"),
                          "m_GameOverSound": clip("Sounds/level_failed"),
                          "m_PopupSound": clip("Sounds/ui_click"),
-                         "m_ButtonClickSound": clip("Sounds/ui_click")}]},
+                         "m_ButtonClickSound": clip("Sounds/ui_click"),
+                         "m_LevelCompleteSound": clip("Sounds/level_complete"),
+                         "m_StarSounds": [clip(f"Sounds/ui_star_{i}") for i in (1, 2, 3)],
+                         "m_AdvertSound": clip("Sounds/advert_chime")}]},
         {"name": "AudioControllerVorl",
          "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "AudioControllerVorl"}]},
     ]
