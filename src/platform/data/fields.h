@@ -30,6 +30,7 @@ struct LoadContext {
     Object* root = nullptr;                 // template root; null for a scene
     Scene* scene = nullptr;                 // the scene the objects are built in
     std::vector<std::function<void()>> fixups;  // run once the whole file is built
+    int depth = 0;                          // children levels below the entry being filled
     // Finds an object by path inside the file being loaded (nullptr when missing).
     Object* FindInFile(const std::string& path) const;
     [[noreturn]] void Fail(const std::string& place, const std::string& message) const {

@@ -11,6 +11,9 @@ namespace sf::Loader {
 
 namespace {
 
+// Far deeper than any real scene (a handful of levels), far shallower than the stack.
+constexpr int kMaxNesting = 64;
+
 const char* const kEntryKeys[] = {"template", "name",  "tag",        "active",
                                   "position", "rotation", "scale", "components", "children"};
 
@@ -115,11 +118,16 @@ void Fill(Object& obj, const Json& entry, LoadContext& ctx, Scene& scene, const 
         const Json& list = Member(entry, "children");
         const std::string at = place + "/children";
         if (!list.is_array()) ctx.Fail(at, "expected an array of entries, found " + detail::JsonTypeName(list));
+        // Each level is a call deeper; a file nested without end would run out of stack.
+        if (!list.empty() && ctx.depth >= kMaxNesting)
+            ctx.Fail(at, "objects nested more than " + std::to_string(kMaxNesting) + " deep");
+        ++ctx.depth;
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string cp = at + "/" + std::to_string(i);
             Object& child = Create(list[i], ctx, scene, &obj, cp);
             Fill(child, list[i], ctx, scene, cp);
         }
+        --ctx.depth;
     }
 
     if (entry.contains("active")) {

@@ -408,6 +408,13 @@ public:
         fs::copy(kData / "bad", _dir / "assets", fs::copy_options::recursive);
         std::ofstream(_dir / "outside" / "Secret.json") << R"({"object": {"name": "Secret"}})";
         fs::create_directory_symlink("../outside", _dir / "assets" / "Linked");
+        // Objects nested 100,000 deep: a loader that recurses without a limit overflows its stack.
+        std::ofstream deep(_dir / "assets" / "Scenes" / "Deep.json");
+        deep << "{\"scene\": {\"objects\": [";
+        for (int i = 0; i < 100000; ++i) deep << "{\"children\": [";
+        deep << "{}";
+        for (int i = 0; i < 100000; ++i) deep << "]}";
+        deep << "]}}";
     }
     ~BadAssets() { fs::remove_all(_dir); }
     fs::path Root() const { return _dir / "assets"; }
@@ -421,9 +428,11 @@ TEST_F(LoaderTest, BadDataNamesTheFileAndThePlace) {
         const char* what;
         const char* load;  // template path, or a scene file under Scenes/
         const char* file;
-        const char* place;
+        std::string place;
         std::vector<std::string> message;  // parts the message must hold
     };
+    std::string deepPlace = "/scene/objects/0";
+    for (int i = 0; i < 64; ++i) deepPlace += "/children/0";
     const Case cases[] = {
         {"malformed JSON", "Prefabs/Bad/Malformed", "Prefabs/Bad/Malformed.json", "byte 24", {"syntax error", "line 1, column 25"}},
         {"unknown component", "Prefabs/Bad/UnknownComponent", "Prefabs/Bad/UnknownComponent.json",
@@ -474,6 +483,8 @@ TEST_F(LoaderTest, BadDataNamesTheFileAndThePlace) {
          "/scene/objects/1/children/0/components/0/mood", {"expected an integer, found a number"}},
         {"template file loaded as a scene", "Scenes/NotAScene.json", "Scenes/NotAScene.json", "/",
          {"expected {\"scene\""}},
+        {"objects nested 100,000 deep", "Scenes/Deep.json", "Scenes/Deep.json", deepPlace + "/children",
+         {"objects nested more than 64 deep"}},
     };
 
     BadAssets bad;
