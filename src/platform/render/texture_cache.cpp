@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -20,6 +21,23 @@ namespace {
 bool Near(int a, int b) { return std::abs(a - b) <= 1; }
 std::string FileName(const Sprite& s) { return s.path + (s.vector ? ".svg" : ".png"); }
 
+// Every pixel fully transparent.
+bool Empty(SDL_Surface* s) {
+    if (s->format->Amask == 0) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool empty = true;
+    for (int y = 0; y < s->h && empty; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w && empty; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p, row + static_cast<size_t>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
+            empty = (p & s->format->Amask) == 0;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return empty;
+}
+
 // The decoded image, or nullptr with `error` set (empty when SDL gave no reason).
 // SDL_image's SVG loader keeps no shared state, so an SVG decodes on any thread.
 SDL_Surface* Decode(const std::string& file, bool vector, int width, int height, std::string& error) {
@@ -29,7 +47,17 @@ SDL_Surface* Decode(const std::string& file, bool vector, int width, int height,
         surface = vector ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
         SDL_RWclose(rw);
     }
-    if (!surface || surface->w <= 0 || surface->h <= 0) error = SDL_GetError();
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        error = SDL_GetError();
+        return surface;
+    }
+    // An SVG whose body does not parse still gives a picture of its size, with nothing
+    // in it: that is as broken as one that gives none.
+    if (vector && Empty(surface)) {
+        SDL_FreeSurface(surface);
+        error = "nothing in it can be drawn (is its body broken?)";
+        return nullptr;
+    }
     return surface;
 }
 

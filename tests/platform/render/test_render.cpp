@@ -576,18 +576,31 @@ TEST(TextureBuckets, BucketsRoundUpToQuarterOctaves) {
 // ---- broken and missing images ----
 
 TEST_F(RenderTest, AnImageThatCannotBeDecodedDrawsNothingAndIsLoggedOnce) {
-    std::vector<std::string> errors;
-    auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
-        if (l == LogLevel::Error) errors.push_back(t);
-    });
-    AddSprite("Truncated", {-1, 0, 0});
-    AddSprite("Red", {1, 0, 0});
-    auto pic = Picture(30);
-    Log::SetListener(old);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Truncated.png"));
-    EXPECT_TRUE(Close(ColourAt(pic.get(), {-1, 0}), kBg));
-    EXPECT_TRUE(Close(ColourAt(pic.get(), {1, 0}), kRed));
+    struct Case {
+        const char* sprite;
+        const char* file;
+    };
+    // A PNG cut short; an SVG whose header is whole and whose body is not, which
+    // decodes to a picture with nothing in it.
+    for (const Case c : {Case{"Truncated", "Sprites/Truncated.png"}, Case{"BrokenBody", "Sprites/BrokenBody.svg"}}) {
+        SCOPED_TRACE(c.sprite);
+        std::vector<std::string> errors;
+        auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
+            if (l == LogLevel::Error) errors.push_back(t);
+        });
+        SpriteRenderer& broken = AddSprite(c.sprite, {-1, 0, 0});
+        SpriteRenderer& red = AddSprite("Red", {1, 0, 0});
+        auto pic = Picture(30);
+        Log::SetListener(old);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], testing::HasSubstr(c.file));
+        EXPECT_THAT(errors[0], testing::HasSubstr("cannot be drawn"));
+        EXPECT_TRUE(Close(ColourAt(pic.get(), {-1, 0}), kBg));
+        EXPECT_TRUE(Close(ColourAt(pic.get(), {1, 0}), kRed));
+        engine.ActiveScene().Destroy(&broken.GetObject());
+        engine.ActiveScene().Destroy(&red.GetObject());
+        engine.FlushDestroyed();
+    }
 }
 
 TEST_F(RenderTest, MissingImagesAndControllersAreDataErrorsWithTheirPlace) {
