@@ -103,7 +103,8 @@ std::filesystem::path File(UiFont face) {
     std::error_code ec;
     const std::filesystem::path root = Resources::Root();
     if (!root.empty()) {
-        const std::filesystem::path shipped = root / "Fonts" / d.file;
+        // As any other resource: a link that leads out of the assets is refused (throws).
+        const std::filesystem::path shipped = Resources::Resolve(std::string("Fonts/") + d.file);
         if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
     }
     return d.system;
@@ -134,10 +135,15 @@ TTF_Font* Get(UiFont face, int pixelSize, int outline) {
     const auto key = std::make_tuple(face, pixelSize, std::max(0, outline));
     if (auto it = s.open.find(key); it != s.open.end()) return it->second;
     std::string error;
-    TTF_Font* f = Open(face, pixelSize, outline, error);
-    if (!f) {
-        const std::string file = File(face).string();
-        if (s.reported.insert(file).second) Log::Error(file + ": font \"" + Name(face) + "\": " + error);
+    TTF_Font* f = nullptr;
+    try {
+        f = Open(face, pixelSize, outline, error);
+        if (!f) {
+            const std::string file = File(face).string();
+            if (s.reported.insert(file).second) Log::Error(file + ": font \"" + Name(face) + "\": " + error);
+        }
+    } catch (const DataError& e) {
+        if (s.reported.insert(e.File()).second) Log::Error(e.what());
     }
     // A failure is kept too, so that a broken file is not read again every frame.
     s.open[key] = f;

@@ -21,6 +21,7 @@ struct FieldTraits<UiFont> : NamedEnumTraits<UiFont> {
 namespace UiFonts {
 
 const char* Name(UiFont face);
+// The face's file; throws DataError when the shipped one is a link leading out of assets/.
 std::filesystem::path File(UiFont face);
 // Replaces the file of a face (tests, ports); closes its open sizes.
 void SetFile(UiFont face, std::filesystem::path file);

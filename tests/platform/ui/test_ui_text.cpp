@@ -1,9 +1,12 @@
 // Text labels: rendered once per look and reused, placed by their alignment, and
 // the fonts checked at start-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include "platform/data/data_error.h"
+#include "platform/data/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui_canvas.h"
@@ -181,6 +184,28 @@ TEST(UiFontFiles, AMissingOrBrokenFontIsADataErrorNamingTheFile) {
     EXPECT_NO_THROW(UiFonts::Check());
     EXPECT_NE(UiFonts::Get(UiFont::Title, 20), nullptr);
     UiFonts::CloseAll();
+}
+
+// Fonts follow the rule of every resource: a link in the assets may not lead out.
+TEST(UiFontFiles, AShippedFontLinkedFromOutsideTheAssetsIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("slingfall-font-link-" + std::to_string(getpid()));
+    fs::create_directories(root / "Fonts");
+    fs::create_symlink(UiFonts::File(UiFont::Title), root / "Fonts" / "Comfortaa-Bold.ttf");
+    const fs::path previous = Resources::Root();
+    Resources::SetRoot(root);
+    try {
+        UiSystem ui;
+        ADD_FAILURE() << "the UI started";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.File(), "Fonts/Comfortaa-Bold.ttf");
+        EXPECT_NE(e.Message().find("leaves the assets folder through a link"), std::string::npos) << e.what();
+    }
+    // Drawing asks for it too: nothing is drawn, nothing is thrown.
+    EXPECT_EQ(UiFonts::Get(UiFont::Title, 20), nullptr);
+    UiFonts::CloseAll();
+    Resources::SetRoot(previous);
+    fs::remove_all(root);
 }
 
 }  // namespace
