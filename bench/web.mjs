@@ -60,9 +60,22 @@ try {
   const [x, y] = await ReadyBird(page);
   await PullAndRelease(page, x, y);
   await Until('a launch', async () => (await TraceEvents(page, trace)).some((e) => e.event === 'launch'), 10000);
+  // The game's own share of each frame, timed around the browser's calls of its loop;
+  // the rest is the browser's drawing (on the CPU here: there is no GPU).
+  await page.evaluate(() => {
+    window.work = [];
+    let t0 = 0;
+    Module.preMainLoop = () => { t0 = performance.now(); };
+    Module.postMainLoop = () => { window.work.push(performance.now() - t0); };
+  });
   const fps = await framesPerSecond(page, 3000);
+  const work = await page.evaluate(() => window.work);
   row('web: frame rate, level 0-0 in flight, 1280x720 (an empty page\'s rate)',
       `${fps.toFixed(1)} fps (${idle.toFixed(1)}; ${(fps / idle).toFixed(2)}x)`, '>= 0.9x', fps / idle >= 0.9);
+  const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
+  const worst = Math.max(0, ...work);
+  row('web: the game\'s work per frame in flight (worst; of a 60 Hz frame\'s 16.7 ms)',
+      `${mean.toFixed(1)} ms (${worst.toFixed(1)} ms)`, '<= 8 ms', mean <= 8);
   await context.close();
 
   // Page load to the first home frame: the trace file is read on every animation frame

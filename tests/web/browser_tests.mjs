@@ -63,6 +63,24 @@ async function BothTraces(browser, url, name, script) {
   }
 }
 
+// A file as IndexedDB holds it for the page's file system (one database per mounted
+// folder, one record per path).
+function StoredInBrowser(page, folder, file) {
+  return page.evaluate(({ folder, file }) => new Promise((resolve) => {
+    const open = indexedDB.open(folder);
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      try {
+        const get = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(file);
+        get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    };
+  }), { folder, file });
+}
+
 const tests = {
   async trace(browser, url) {
     const cases = [
@@ -159,14 +177,19 @@ const tests = {
       let { page, code } = await open(context, ClearFirstLevelScript());
       Check(code === 0, `clearing level 0 in the page failed (${code})`);
       await synced(page);
-      Check(await ReadText(page, storedFile), `no ${storedFile} after a cleared level`);
+      const saved = await ReadText(page, storedFile);
+      Check(saved, `no ${storedFile} after a cleared level`);
+      // In the browser's storage itself, while the page is still open (a phone may end a
+      // page without telling it): the save wrote it there.
+      const stored = await StoredInBrowser(page, kPrefFolder, storedFile);
+      Check(stored === saved, `the browser's storage holds ${stored} instead of the saved ${saved}`);
       await page.close();
       ({ page, code } = await open(context, intoSecond));
       Check(code === 0, 'after a reload, level 1 did not open: the cleared level was not kept');
       console.log('  level 0 cleared, page reloaded, level 1 opens');
 
       // Damage the stored file, reload: the game starts and plays, the file is kept aside.
-      await page.evaluate((f) => { Module.FS.writeFile(f, '{"Map0Level0Star": 3, "trunc'); Module.slingfallSyncStorage(); }, storedFile);
+      await page.evaluate((f) => { Module.FS.writeFile(f, '{"K_Starrr0": 3, "trunc'); Module.slingfallSyncStorage(); }, storedFile);
       await synced(page);
       await page.close();
       ({ page, code } = await open(context, 'wait 3\nplay 0 0 hard\nshoot -0.9 -0.35\nuntil launch 10\n'));

@@ -16,7 +16,9 @@ export function Playwright() {
 export async function LaunchBrowser() {
   const { chromium } = Playwright();
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
+                '--disable-component-update', '--disable-sync',
+                // WebGL on the CPU (there is no GPU here), asked for rather than fallen back to.
+                '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // playwright gives every launch a fresh profile folder of its own.
   return chromium.launch({ executablePath: process.env.SLINGFALL_CHROMIUM || '/usr/bin/chromium', headless: true, args });

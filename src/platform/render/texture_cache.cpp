@@ -91,6 +91,7 @@ public:
             if (t) _threads.push_back(t);
         }
     }
+    size_t Threads() const { return _threads.size(); }
     ~Workers() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -267,8 +268,8 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
     ++_rasterisations;
     Texture t;
     t.lastUsed = _frame;
-    if (_background && sprite.vector && (_passJobs > 0 || int64_t(width) * height >= kBackgroundPixels)) {
-        if (!_workers) _workers = std::make_unique<Workers>();
+    if (_background && sprite.vector && (_passJobs > 0 || int64_t(width) * height >= kBackgroundPixels) &&
+        BackgroundThreads()) {
         auto job = std::make_unique<Job>();
         job->id = t.job = _nextJob++;
         job->sprite = &sprite;
@@ -336,6 +337,11 @@ void TextureCache::BeginBackground() {
 void TextureCache::BeginOverlays() { _overlays = true; }
 
 void TextureCache::EndBackground() { _background = _overlays = false; }
+
+bool TextureCache::BackgroundThreads() {
+    if (!_workers) _workers = std::make_unique<Workers>();
+    return _workers->Threads() > 0;
+}
 
 void TextureCache::StartWorld() {
     for (auto& job : _held) _workers->Push(std::move(job));

@@ -95,6 +95,9 @@ public:
     static void BucketSize(int sourceWidth, int sourceHeight, int width, int height, int& outW, int& outH);
 
 private:
+    // Starts the workers on first use; false where no thread can be made (a browser
+    // page): images are then made where they are asked for, as small ones always are.
+    bool BackgroundThreads();
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
