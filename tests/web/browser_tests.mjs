@@ -3,6 +3,7 @@
 // needs SLINGFALL_PLAYWRIGHT (the folder holding node_modules/playwright-core).
 //   trace     the script mode in the page writes the native binary's trace, line for line
 //   drag      a real mouse drag on the canvas launches a bird
+//   touch     real touches: two fingers apart zoom in, one finger pulls and launches
 //   pictures  home and a level drawn in the page look as the native pictures do
 //   progress  progress survives a reload; a damaged stored file still gives a working game
 import fs from 'node:fs';
@@ -110,6 +111,56 @@ const tests = {
       Check(launch.impulse[0] > 0 && launch.impulse[1] > 0, `the launch went the wrong way: ${JSON.stringify(launch)}`);
       Check(!page.errors, `the page reported errors: ${page.errors}`);
       console.log(`  a drag from (${x.toFixed(0)}, ${y.toFixed(0)}) launched ${launch.object}, impulse ${launch.impulse.map((v) => v.toFixed(2))}`);
+    } finally {
+      await context.close();
+    }
+  },
+
+  async touch(browser, url) {
+    // A phone: real touch points (the browser's touch events), one finger, then two.
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    try {
+      const trace = '/tmp/touch.jsonl';
+      const page = await OpenGame(context, url, { args: ['--level', '0', '0', '--seed', '7', '--trace', trace] });
+      await Until('the level', async () => (await TraceEvents(page, trace)).some((e) => e.event === 'level'), 60000);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+      const birds = async () => JSON.parse(await page.evaluate(() => Module.ccall('SlingfallScreenPoints', 'string', ['string'], ['Bird'])));
+      const spread = (points) => Math.max(...points.map((p) => p[0])) - Math.min(...points.map((p) => p[0]));
+
+      // Two fingers moving apart about the middle zoom in: the waiting birds spread out.
+      const [x, y] = await ReadyBird(page);
+      const before = spread(await birds());
+      await page.waitForTimeout(1000);
+      Check(Math.abs(spread(await birds()) - before) < 0.5, 'the view zooms by itself: a pinch could not be told');
+      await touch('touchStart', [[540, 360], [740, 360]]);
+      for (let k = 1; k <= 15; ++k) {
+        await touch('touchMove', [[540 - 12 * k, 360], [740 + 12 * k, 360]]);
+        await page.waitForTimeout(16);
+      }
+      await touch('touchEnd', []);
+      const after = await Until('the zoom to settle', async () => {
+        const a = spread(await birds());
+        await page.waitForTimeout(200);
+        const b = spread(await birds());
+        return Math.abs(a - b) < 0.5 ? b : null;
+      }, 10000, 0);
+      Check(after > before * 1.1, `a pinch apart did not zoom in: the birds spread ${before.toFixed(1)} px, then ${after.toFixed(1)} px`);
+
+      // One finger on the bird, pulled back and let go: the bird flies.
+      const [bx, by] = await ReadyBird(page);
+      await touch('touchStart', [[bx, by]]);
+      for (let k = 1; k <= 20; ++k) {
+        await touch('touchMove', [[bx - 6 * k, by + 2 * k]]);
+        await page.waitForTimeout(16);
+      }
+      await page.waitForTimeout(300);
+      await touch('touchEnd', []);
+      const launch = await Until('a launch', async () => (await TraceEvents(page, trace)).find((e) => e.event === 'launch'), 10000);
+      Check(launch.impulse[0] > 0 && launch.impulse[1] > 0, `the launch went the wrong way: ${JSON.stringify(launch)}`);
+      console.log(`  pinch: birds spread ${before.toFixed(0)} -> ${after.toFixed(0)} px; a finger pulled from (${bx.toFixed(0)}, ${by.toFixed(0)}) launched ${launch.object}` +
+                  ` (first seen at ${x.toFixed(0)}, ${y.toFixed(0)})`);
     } finally {
       await context.close();
     }
