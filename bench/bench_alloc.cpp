@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     const bench::LevelRef level = bench::HeaviestLevel();
     if (HomeScript::Instance)
         if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
-    bench::BuildLevel(level.map, level.level);
+    BuildLevel(level.map, level.level);
     if (!bench::Settle([&] { app->Frame(kFrame); }, 60 * 20)) {
         std::fprintf(stderr, "bench_alloc: level %d-%d never came to rest\n", level.map, level.level);
         return 1;

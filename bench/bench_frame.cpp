@@ -14,17 +14,14 @@
 #include <memory>
 #include <string>
 #include "game_world/game_world_vorl.h"
-#include "game_world/level_manager.h"
+#include "game_world/level_lifecycle.h"
+#include "level_setup.h"
 #include "pieces/bird_vorl.h"
 #include "platform/app/app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render.h"
-#include "platform/core/scene.h"
-#include "screens/home_script.h"
-#include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 namespace {
 
@@ -53,27 +50,16 @@ struct Game {
         for (int i = 0; i < 240 && !NewLevelSelectParent::Instance; ++i) app->Frame(kFrame);
         render = sf::RenderSystem::Current();
         if (!render || !NewLevelSelectParent::Instance) std::abort();
-        auto& maps = NewLevelSelectParent::Instance->Levels;
-        for (size_t m = 0; m < maps.size(); ++m) {
-            sf::Object* defs = maps[m] ? maps[m]->Child(1) : nullptr;
-            for (size_t i = 0; defs && i < defs->ChildCount(); ++i) {
-                size_t n = 0;
-                auto* lm = defs->Child(i)->GetComponent<LevelManager>();
-                for (auto& st : lm->EnemyPrefab) n += st->ChildCount();
-                n += lm->PigPrefab.size() + lm->BirdsPrefab.size();
-                if (n > bodies) bodies = n, map = static_cast<int>(m), heaviest = static_cast<int>(i);
-            }
-        }
+        const bench::LevelRef heaviestLevel = bench::HeaviestLevel();
+        map = heaviestLevel.map;
+        heaviest = heaviestLevel.level;
+        bodies = heaviestLevel.pieces;
     }
 
     sf::Engine& Engine() { return app->GetEngine(); }
 
     void TearDown() {
-        for (const char* name : {"Blocks", "Birds", "Pigs", "Platforms"})
-            if (sf::Object* o = sf::Find(name))
-                for (sf::Object* c : o->Children()) sf::Destroy(c);
-        if (sf::Object* add = GameWorldVorl::Instance()->AddParent.Get())
-            for (sf::Object* c : add->Children()) sf::Destroy(c);
+        TearDownLevel();
         app->Frame(kFrame);
     }
 
@@ -81,11 +67,7 @@ struct Game {
     // first bird; returns with the bird in the air.
     void LaunchInHeaviestLevel() {
         TearDown();
-        NewLevelScript::Instance->MapCounter = map;
-        NewParentScript::Instance->Counter = heaviest;
-        if (HomeScript::Instance)
-            if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
-        NewLevelSelectParent::Instance->NewLevelSelectParentUI();
+        BuildLevel(map, heaviest);
         for (int i = 0; i < 150; ++i) app->Frame(kFrame);
         BirdVorl* bird = GameWorldVorl::Instance()->GetCurrentBird();
         if (!bird) std::abort();

@@ -1,17 +1,15 @@
 // Building and tearing down the largest level of map 0 (the most bodies), per call:
-// VLGameWordUI on the home scene, then the screens' teardown and the frame that
-// carries out the destruction. The baseline is that empty frame alone.
+// BuildLevel on the home scene, then TearDownLevel and the frame that carries out the
+// destruction. The baseline is that empty frame alone.
 //
 //   bench_level_build [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include "game_world/game_world_vorl.h"
+#include "game_world/level_lifecycle.h"
 #include "game_world/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
-#include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 namespace {
 
@@ -34,9 +32,7 @@ struct Home {
         }
     }
     void TearDown() {
-        for (const char* name : {"Blocks", "Birds", "Pigs"})
-            for (sf::Object* c : sf::Find(name)->Children()) sf::Destroy(c);
-        for (sf::Object* c : world->AddParent->Children()) sf::Destroy(c);
+        TearDownLevel();
         engine.Frame(1.0 / 60);
     }
 };
@@ -49,10 +45,8 @@ BENCHMARK(BM_EmptyFrame);
 
 void BM_BuildAndTearDownLargestLevel(benchmark::State& state) {
     Home home;
-    NewLevelScript::Instance->MapCounter = 0;
-    NewParentScript::Instance->Counter = home.largest;
     for (auto _ : state) {
-        home.world->VLGameWordUI();
+        BuildLevel(0, home.largest);
         home.TearDown();
     }
     state.counters["bodies"] = static_cast<double>(home.world->BlocksAtStart());

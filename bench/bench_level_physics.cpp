@@ -133,9 +133,9 @@ struct Game {
     // Builds the level afresh, lets it come to rest and fires the ball; returns the
     // physics steps run so far.
     void Prepare() {
-        bench::QueueTearDown();
+        TearDownLevel();
         engine->Frame(kFrame);
-        bench::BuildLevel(level.map, level.level);
+        BuildLevel(level.map, level.level);
         if (!bench::Settle([this] { engine->Frame(kFrame); }, 60 * 20)) {
             std::fprintf(stderr, "bench_level_physics: level %d-%d never came to rest\n", level.map, level.level);
             std::abort();

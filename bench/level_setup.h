@@ -1,18 +1,15 @@
 #pragma once
 // Levels of the home scene for the benchmarks: the heaviest one (most blocks, pigs
-// and birds), built as the level grid builds it, torn down as the screens do, and
-// run until its structure is exactly at rest.
+// and birds), and a run until its structure is exactly at rest. Levels are built and
+// torn down through game_world/level_lifecycle.h, as everywhere.
 #include <cstddef>
 #include <functional>
 #include <string>
 #include "game_world/game_world_vorl.h"
+#include "game_world/level_lifecycle.h"
 #include "game_world/level_manager.h"
-#include "input_camera/score_hud.h"
 #include "platform/core/object.h"
-#include "platform/core/scene.h"
-#include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 namespace bench {
 
@@ -36,29 +33,6 @@ inline LevelRef HeaviestLevel() {
         }
     }
     return best;
-}
-
-// Destruction happens at the end of the next frame.
-inline void QueueTearDown() {
-    for (const char* name : {"Blocks", "Birds", "Pigs", "Platforms"})
-        if (sf::Object* o = sf::Find(name))
-            for (sf::Object* c : o->Children()) sf::Destroy(c);
-    if (GameWorldVorl* w = GameWorldVorl::Instance())
-        if (sf::Object* add = w->AddParent.Get())
-            for (sf::Object* c : add->Children()) sf::Destroy(c);
-}
-
-inline void BuildLevel(int map, int level) {
-    auto& maps = NewLevelSelectParent::Instance->Levels;
-    for (size_t m = 0; m < maps.size(); ++m)
-        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
-    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
-    NewLevelScript::Instance->MapCounter = map;
-    NewParentScript::Instance->Counter = level;
-    ScoreHud::ResetScore();
-    GameWorldVorl::Instance()->hasFailed = false;
-    GameWorldVorl::Instance()->VLGameWordUI();
 }
 
 // Frames until blocks and pigs are exactly still; false after `maxFrames`.

@@ -2,11 +2,10 @@
 // the home scene runs.
 #include <memory>
 #include <string>
+#include "game_world/level_lifecycle.h"
 #include "platform/app/app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
-#include "screens/home_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
 #include "screens/new_parent_script.h"
@@ -19,14 +18,13 @@ public:
     QuickLevel(int map, int level) : _map(map), _level(level) {}
 
     void AfterFrame() override {
-        if (_done) return;
-        if (!NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance) return;
+        if (_done || !NewLevelScript::Instance || !NewParentScript::Instance || !NewLevelSelectParent::Instance) return;
         _done = true;
-        auto& maps = NewLevelSelectParent::Instance->Levels;
-        sf::Object* root = _map >= 0 && _map < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(_map)].Get() : nullptr;
-        sf::Object* defs = root ? root->Child(1) : nullptr;
-        if (!defs || _level < 0 || !defs->Child(static_cast<size_t>(_level))) {
+        if (!MissingLevel(_map, _level).empty()) {
             // A quick-play flag the content cannot honour is a bad command line.
+            auto& maps = NewLevelSelectParent::Instance->Levels;
+            sf::Object* root = _map >= 0 && _map < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(_map)].Get() : nullptr;
+            sf::Object* defs = root ? root->Child(1) : nullptr;
             std::string has = "there are maps 0 to " + std::to_string(static_cast<int>(maps.size()) - 1);
             if (defs)
                 has = "map " + std::to_string(_map) + " has levels 0 to " +
@@ -36,14 +34,8 @@ public:
             sf::App::Current().RequestQuit(sf::kExitUsage);
             return;
         }
-        NewLevelScript::Instance->MapCounter = _map;
-        NewParentScript::Instance->Counter = _level;
-        // The home screen goes, as the Play button makes it go; then the level grid's
-        // own start: the map root, the in-level screen, the level and its target score.
-        if (HomeScript::Instance)
-            if (sf::Object* home = HomeScript::Instance->HomePanel.Get()) home->SetActive(false);
         try {
-            NewLevelSelectParent::Instance->NewLevelSelectParentUI();
+            BuildLevel(_map, _level);
         } catch (const std::exception& e) {
             sf::Log::Error(std::string("--level: the level did not build: ") + e.what());
             sf::App::Current().RequestQuit(sf::kExitDataError);

@@ -2,6 +2,7 @@
 #include "audio/audio_manager.h"
 #include "ads/ad_manager.h"
 #include "game_world/game_world_vorl.h"
+#include "game_world/level_lifecycle.h"
 #include "screens/home_script.h"
 #include "screens/level_complete_script.h"
 #include "screens/new_parent_script.h"
@@ -57,7 +58,7 @@ void GameoverScript::Restart() {
     ClickSound();
     HideBlack();
     if (LoadingScript::Instance) LoadingScript::Instance->LoadingUI();
-    LevelTeardown();
+    TearDownLevel();
     ResetScore();
     StartSequence(Rebuild());
     Hide(GameoverPanel);
@@ -66,7 +67,7 @@ void GameoverScript::Restart() {
 void GameoverScript::Level() {
     ClickSound();
     HideBlack();
-    LevelTeardown();
+    TearDownLevel();
     HidePlaying();
     SetShown(MapRoot(MapCounter()), false);
     if (NewParentScript::Instance) NewParentScript::Instance->NewParentUI(MapCounter());
@@ -77,7 +78,7 @@ void GameoverScript::Home() {
     GameWorldVorl::Instance()->hasFailed = false;
     ClickSound();
     HideBlack();
-    LevelTeardown();
+    TearDownLevel();
     HidePlaying();
     SetShown(MapRoot(MapCounter()), false);
     if (HomeScript::Instance) HomeScript::Instance->HomeUI();

@@ -4,6 +4,7 @@
 #include "ads/ad_manager.h"
 #include "audio/audio_manager.h"
 #include "game_world/game_world_vorl.h"
+#include "game_world/level_lifecycle.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_text.h"
 #include "screens/gameover_script.h"
@@ -127,7 +128,7 @@ void LevelCompleteScript::Next() {
     ClickSound();
     HideBlack();
     if (LoadingScript::Instance) LoadingScript::Instance->LoadingUI();
-    LevelTeardown();
+    TearDownLevel();
     ResetScore();
     if (NewParentScript::Instance) ++NewParentScript::Instance->Counter;
     if (NewLevelSelectScript* maps = MapScript(MapCounter())) maps->ShowLevel(Counter());
@@ -139,7 +140,7 @@ void LevelCompleteScript::Restart() {
     ClickSound();
     HideBlack();
     if (LoadingScript::Instance) LoadingScript::Instance->LoadingUI();
-    LevelTeardown();
+    TearDownLevel();
     ResetScore();
     StartSequence(Rebuild());
     Hide(LevelCompletePanel);
@@ -148,7 +149,7 @@ void LevelCompleteScript::Restart() {
 void LevelCompleteScript::Level() {
     ClickSound();
     HideBlack();
-    LevelTeardown();
+    TearDownLevel();
     HideMapRoots();
     if (PlayingScript* p = PlayingScript::Instance.Get()) {
         Hide(p->GameController);
@@ -161,7 +162,7 @@ void LevelCompleteScript::Level() {
 void LevelCompleteScript::Home() {
     ClickSound();
     HideBlack();
-    LevelTeardown();
+    TearDownLevel();
     if (PlayingScript* p = PlayingScript::Instance.Get()) {
         Hide(p->GameController);
         Hide(p->PlayingPanel);

@@ -1,4 +1,5 @@
 // The map screen, the level grids and the start of a chosen level.
+#include "game_world/level_lifecycle.h"
 #include "audio/audio_manager.h"
 #include "audio/sound_manager.h"
 #include "game_world/level_manager.h"
@@ -194,8 +195,7 @@ void LevelSelect::Selected(int Level) {
     NewLevelSelectScript* script = MapScript(map);
     if (!script || static_cast<size_t>(Level) >= script->LevelBG.size() || !script->LevelBG[static_cast<size_t>(Level)])
         return;
-    grid->Counter = Level;
-    if (NewLevelSelectParent::Instance) NewLevelSelectParent::Instance->NewLevelSelectParentUI();
+    BuildLevel(map, Level);
 }
 
 // ---------------------------------------------------------------- starting a level

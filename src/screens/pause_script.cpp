@@ -1,6 +1,7 @@
 #include "screens/pause_script.h"
 #include "ads/rewarded_ad.h"
 #include "game_world/game_world_vorl.h"
+#include "game_world/level_lifecycle.h"
 #include "platform/services/input.h"
 #include "ads/ad_manager.h"
 #include "audio/sound_manager.h"
@@ -69,7 +70,7 @@ void PauseScript::Restart() {
     ClickSound();
     sf::Time::SetTimeScale(1);
     if (LoadingScript::Instance) LoadingScript::Instance->LoadingUI();
-    LevelTeardown();
+    TearDownLevel();
     ResetScore();
     StartSequence(Rebuild());
     Hide(PausePanel);
@@ -78,7 +79,7 @@ void PauseScript::Restart() {
 void PauseScript::Level() {
     ClickSound();
     sf::Time::SetTimeScale(1);
-    LevelTeardown();
+    TearDownLevel();
     if (NewParentScript::Instance) NewParentScript::Instance->NewParentUI(MapCounter());
     HideMapRoots();
     HidePlaying();
@@ -88,7 +89,7 @@ void PauseScript::Level() {
 void PauseScript::Home() {
     ClickSound();
     sf::Time::SetTimeScale(1);
-    LevelTeardown();
+    TearDownLevel();
     if (HomeScript::Instance) HomeScript::Instance->HomeUI();
     HidePlaying();
     Hide(PausePanel);

@@ -77,18 +77,6 @@ void FillStars(sf::Object* row, int filled, const sf::Sprite* full, const sf::Sp
         SetSprite(row->Child(i), static_cast<int>(i) < filled ? full : empty);
 }
 
-void LevelTeardown() {
-    GameWorldVorl* world = GameWorldVorl::Instance();
-    for (const sf::Handle<sf::Object>* parent :
-         {&world->_blocksTransform, &world->_birdsTransform, &world->_pigsTransform, &world->AddParent})
-        if (sf::Object* p = parent->Get())
-            for (size_t i = 0; i < p->ChildCount(); ++i) sf::Destroy(p->Child(i));
-    world->_pigs.clear();
-    world->_birds.clear();
-    world->CancelInvoke("ShowLevelClearedBanner");
-    world->CancelInvoke("ShowLevelFailedBanner");
-}
-
 sf::Sequence Rebuild() {
     co_await sf::WaitSeconds(0.5);
     if (LoadingScript::Instance) Hide(LoadingScript::Instance->LoadPanel);

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 // What the screens share: showing and hiding their objects, the button click, the
-// score text, the chosen map and level, the level teardown and the rebuild sequence.
+// score text, the chosen map and level and the rebuild sequence (a level itself starts
+// and ends through game_world/level_lifecycle.h).
 #include <string>
 #include <vector>
 #include "platform/data/fields.h"
@@ -39,12 +40,6 @@ void SetSprite(sf::Object* o, const sf::Sprite* sprite);
 const sf::Sprite* Entry(const std::vector<const sf::Sprite*>& sprites, size_t i);
 // A star row (children 0..2): the first `filled` stars filled, the rest empty.
 void FillStars(sf::Object* row, int filled, const sf::Sprite* full, const sf::Sprite* empty);
-
-// Destroys every piece of the running level (children of "Blocks", "Birds", "Pigs" and
-// AddParent, at the end of the frame), empties the level controller's pig and bird
-// lists and cancels its pending outcome checks, so an outcome of the level being left
-// never opens over the menus or the next level.
-void LevelTeardown();
 
 // The interstitial countdown both end-of-level screens share: each keeps its own copy
 // (`own`, the other screen's `other`, may be null) and every third screen asks for an advert.

@@ -1,26 +1,12 @@
 // The pieces in a real level of the home scene, driven through the bird's own
 // operations: the launched bird leaves the slingshot, hits the structure, damages it,
 // dies once at rest, and the next bird comes to the slingshot.
+#include "game_world/level_lifecycle.h"
 #include "pieces_world.h"
-#include "screens/new_level_script.h"
-#include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 
 using namespace pieces_test;
 
 namespace {
-void BuildLevel(int map, int level) {
-    ASSERT_TRUE(NewLevelSelectParent::Instance && NewLevelScript::Instance && NewParentScript::Instance);
-    auto& maps = NewLevelSelectParent::Instance->Levels;
-    for (size_t m = 0; m < maps.size(); ++m)
-        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
-    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
-    NewLevelScript::Instance->MapCounter = map;
-    NewParentScript::Instance->Counter = level;
-    GameWorldVorl::Instance()->VLGameWordUI();
-}
-
 // Pieces below `root` that have lost life or died.
 int Hit(sf::Object& root) {
     int n = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include "game_world/level_lifecycle.h"
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_manager.h"
 #include "input_camera/score_hud.h"
@@ -14,9 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/services/store.h"
 #include "platform/core/trace.h"
-#include "screens/new_level_script.h"
 #include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 #include "screens/playing_script.h"
 
 namespace levelcheck {
@@ -109,18 +108,8 @@ void LevelSim::Frames(int n) {
 double LevelSim::Time() const { return _engine->GameTime(); }
 
 void LevelSim::Build(int map, int level) {
-    Definition(map, level);
-    auto& maps = NewLevelSelectParent::Instance->Levels;
-    for (size_t m = 0; m < maps.size(); ++m)
-        if (sf::Object* root = maps[m].Get()) root->SetActive(m == static_cast<size_t>(map));
-    sf::Object* defs = maps[static_cast<size_t>(map)]->Child(1);
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == static_cast<size_t>(level));
-    NewLevelScript::Instance->MapCounter = map;
-    NewParentScript::Instance->Counter = level;
-    ScoreHud::ResetScore();
     _clearedSeen = _failedSeen = false;
-    World().hasFailed = false;
-    World().VLGameWordUI();
+    BuildLevel(map, level);
 }
 
 SettleReport LevelSim::Settle(double limit) {
