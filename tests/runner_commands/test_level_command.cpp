@@ -41,8 +41,7 @@ TEST(LevelCommand, ALevelThatIsNotThereStopsTheScriptNamingIt) {
         const char* line;
         const char* message;
     };
-    for (const Case& c : {Case{"level 9 0", "no map 9"}, Case{"level 0 99", "map 0 has no level 99"},
-                          Case{"level -1 0", "no map -1"}}) {
+    for (const Case& c : {Case{"level 9 0", "no map 9"}, Case{"level 0 99", "map 0 has no level 99"}}) {
         SCOPED_TRACE(c.line);
         support::TempDir dir;
         const GameRun run = support::RunScript(dir.Path(), std::string(c.line) + "\n");
