@@ -1,7 +1,20 @@
 #include "game_world/vl_world_assets.h"
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include "game_world/level_loader_vorl.h"
+#include "platform/app/app.h"
+#include "platform/core/engine.h"
+#include "platform/data/data_error.h"
 #include "platform/data/resources.h"
+
+namespace {
+constexpr const char* kGameWorld = "Prefabs/GameWorld";
+constexpr const char* kTrail = "Prefabs/GameWorld/Particles/BirdTrail";
+constexpr const char* kBirds = "Prefabs/GameWorld/Characters/Birds";
+constexpr const char* kPigs = "Prefabs/GameWorld/Characters/Pigs";
+constexpr const char* kSlingshot = "Prefabs/GameWorld/Slingshot";
+}  // namespace
 
 std::map<std::string, sf::Object*> LevelLoaderVorl::LoadVLResource(const std::string& path) {
     std::map<std::string, sf::Object*> dict;
@@ -19,11 +32,11 @@ const VLWorldAssets::Catalogue& VLWorldAssets::Get() {
     static std::unique_ptr<Catalogue> catalogue;
     if (!catalogue) {
         auto c = std::make_unique<Catalogue>();
-        for (const sf::Asset& a : sf::Resources::LoadAll("Prefabs/GameWorld/Particles/BirdTrail"))
+        for (const sf::Asset& a : sf::Resources::LoadAll(kTrail))
             if (a.kind == sf::AssetKind::Template) c->trail.push_back(a.object);
-        c->birds = LevelLoaderVorl::LoadVLResource("Prefabs/GameWorld/Characters/Birds");
-        c->pigs = LevelLoaderVorl::LoadVLResource("Prefabs/GameWorld/Characters/Pigs");
-        c->slingshot = sf::Resources::LoadTemplate("Prefabs/GameWorld/Slingshot");
+        c->birds = LevelLoaderVorl::LoadVLResource(kBirds);
+        c->pigs = LevelLoaderVorl::LoadVLResource(kPigs);
+        c->slingshot = sf::Resources::LoadTemplate(kSlingshot);
         catalogue = std::move(c);
     }
     return *catalogue;
@@ -33,3 +46,29 @@ const std::vector<sf::Object*>& VLWorldAssets::TRAIL_PARTICLES() { return Get().
 const std::map<std::string, sf::Object*>& VLWorldAssets::BIRDS() { return Get().birds; }
 const std::map<std::string, sf::Object*>& VLWorldAssets::PIGS() { return Get().pigs; }
 sf::Object* VLWorldAssets::SLINGSHOT() { return Get().slingshot; }
+
+void VLWorldAssets::CheckTemplates() {
+    namespace fs = std::filesystem;
+    const fs::path root = sf::Resources::Root() / kGameWorld;
+    std::vector<std::string> folders{kGameWorld};
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) folders.push_back(std::string(kGameWorld) + "/" + fs::relative(it->path(), root).generic_string());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders) sf::Resources::LoadAll(folder);
+    for (const char* folder : {kBirds, kPigs}) {
+        try {
+            LevelLoaderVorl::LoadVLResource(folder);
+        } catch (const InvalidCast& e) {
+            throw sf::DataError(folder, "folder", e.what());
+        }
+    }
+}
+
+namespace {
+// Before the window opens (the render module) and before the first scene.
+const bool g_checked = (sf::App::RegisterModule(50, "level-templates", [](sf::App&) -> std::unique_ptr<sf::Subsystem> {
+    VLWorldAssets::CheckTemplates();
+    return nullptr;
+}), true);
+}  // namespace

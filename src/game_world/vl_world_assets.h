@@ -22,6 +22,12 @@ public:
     // Empty when the resources hold no slingshot template.
     static sf::Object* SLINGSHOT();
 
+    // Loads every template under Prefabs/GameWorld (the catalogue's, and the pieces',
+    // blocks', structures' and particles' that levels copy) without building the
+    // catalogue, so that broken data throws its DataError when the game starts
+    // instead of when a level does.
+    static void CheckTemplates();
+
 private:
     struct Catalogue {
         std::vector<sf::Object*> trail;

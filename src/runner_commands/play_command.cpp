@@ -76,8 +76,10 @@ void RunPlay(const sf::ScriptArgs& args, sf::RunContext& ctx) {
         ctx.Fail("map " + std::to_string(map) + " has no level " + std::to_string(level));
 
     bool built = false;
-    const int listener = sf::Trace::AddListener([&](const std::string& event, const nlohmann::json&) {
+    std::string failure;  // the first error logged on the way, which is why the level did not build
+    const int listener = sf::Trace::AddListener([&](const std::string& event, const nlohmann::json& line) {
         if (event == "level") built = true;
+        if (event == "log" && failure.empty() && line.value("level", "") == "error") failure = line.value("text", "");
     });
     try {
         Step(ctx, "@LevelSelect.Selected(" + std::to_string(level) + ")");
@@ -86,6 +88,8 @@ void RunPlay(const sf::ScriptArgs& args, sf::RunContext& ctx) {
         throw;
     }
     sf::Trace::RemoveListener(listener);
+    if (!built && !failure.empty())
+        ctx.Fail("level " + std::to_string(level) + " of map " + std::to_string(map) + " did not build: " + failure);
     if (!built) ctx.Fail("level " + std::to_string(level) + " of map " + std::to_string(map) + " is locked");
 }
 
