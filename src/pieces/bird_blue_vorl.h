@@ -11,6 +11,7 @@
 class BirdBlueVorl : public BirdVorl {
     SF_COMPONENT(BirdBlueVorl, BirdVorl)
 public:
+    const char* SpecialKind() const override { return "blue"; }
     int32_t _childrenAmount = 3;
     float _angleBetweenBirds = 5;  // degrees between neighbouring children
 

@@ -50,6 +50,9 @@ public:
     // One step toward S; on arrival the bird is Ready (not flying, no trail).
     void SetBirdOnSlingshot();
 
+    // The kind of special power ("black", "white", "blue", "yellow"); none for the red bird.
+    virtual const char* SpecialKind() const { return nullptr; }
+
     // S for the level's current slingshot (the bird's own position when there is none).
     sf::Vec3 SelectionPoint() const;
     ParticleSystemVorl* TrailParticles() const;

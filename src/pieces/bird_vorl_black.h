@@ -10,6 +10,7 @@
 class BirdVorlBlack : public BirdVorl {
     SF_COMPONENT(BirdVorlBlack, BirdVorl)
 public:
+    const char* SpecialKind() const override { return "black"; }
     float _explosionArea = 1;    // reach, world units from the bird's centre to a piece's outline
     float _explosionPower = 1;   // impulse at the centre
     float _explosionDamage = 1;  // damage at the centre

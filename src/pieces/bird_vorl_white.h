@@ -10,6 +10,7 @@ namespace sf { class Rigidbody2D; }
 class BirdVorlWhite : public BirdVorl {
     SF_COMPONENT(BirdVorlWhite, BirdVorl)
 public:
+    const char* SpecialKind() const override { return "white"; }
     float _eggForce = 1;     // downward impulse given to the egg
     float _pushUpForce = 1;  // upward impulse given to the bird
 

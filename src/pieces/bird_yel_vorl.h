@@ -5,6 +5,7 @@
 class BirdYelVorl : public BirdVorl {
     SF_COMPONENT(BirdYelVorl, BirdVorl)
 public:
+    const char* SpecialKind() const override { return "yellow"; }
     float _specialAttackForce = 2;  // impulse per unit of flight direction
 
     // Reached as a named request.

@@ -89,10 +89,15 @@ void GameObjectVorl::Die(bool withEffect) {
     if (auto* sr = _spriteRenderer.Get()) sr->color = sf::Color::Clear();
     if (auto* col = _collider.Get()) col->SetEnabled(false);
     uint32_t credited = TracePoints();
-    if (GetObject().CompareTag("Rect")) {
+    const bool block = GetObject().CompareTag("Rect");
+    if (block) {
         credited = BlockPoints();
         ScoreHud::Instance()->SpawnScorePoint(credited, GetObject().Position());
     }
+    // The points pop up where the piece was: white for a block, green for a pig.
+    if (effect && credited > 0)
+        ScoreHud::Instance()->PopUp(credited, GetObject().Position(),
+                                    block ? sf::Color{1, 0.97f, 0.85f, 1} : sf::Color{0.78f, 1, 0.55f, 1});
     sf::Trace::Emit("death", {{"object", GetObject().Name()},
                               {"kind", TraceKind()},
                               {"effect", effect},

@@ -18,4 +18,10 @@ public:
     void Shoot(sf::Vec2 velocity, float lifetime, bool applyGravity, bool addNoise);
     void Kill() { _isDying = true; }
     void OnFrame() override;
+    // The height a falling particle comes to lie on (the first collider under the point
+    // it was shot from); lowest float when nothing is below.
+    float FloorY() const { return _floorY; }
+
+private:
+    float _floorY = -3.4e38f;
 };

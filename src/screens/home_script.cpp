@@ -17,6 +17,7 @@ SF_DEFINE_COMPONENT(HomeScript) {
     type.Field("DifficultySelectPanel", &HomeScript::DifficultySelectPanel);
     type.Field("SoundButton", &HomeScript::SoundButton);
     type.Field("parent", &HomeScript::parent);
+    type.Field("ResetConfirmPanel", &HomeScript::ResetConfirmPanel);
     type.Op("HomeUI", &HomeScript::HomeUI);
     type.Op("play", &HomeScript::play);
     type.Op("ChooseDifficulty", &HomeScript::ChooseDifficulty);
@@ -24,6 +25,8 @@ SF_DEFINE_COMPONENT(HomeScript) {
     type.Op("Sound", &HomeScript::Sound);
     type.Op("Share", &HomeScript::Share);
     type.Op("ResetDatabase", &HomeScript::ResetDatabase);
+    type.Op("ConfirmReset", &HomeScript::ConfirmReset);
+    type.Op("CancelReset", &HomeScript::CancelReset);
 }
 
 SF_DEFINE_COMPONENT(RotateScript) { type.Field("Speed", &RotateScript::Speed); }
@@ -72,7 +75,28 @@ void HomeScript::Share() {
     sf::ShareBridge::Current().ShareText("share my game", "text/plain");
 }
 
-void HomeScript::ResetDatabase() { ProgressKeys::DeleteAll(); }
+void HomeScript::ResetDatabase() {
+    ClickSound();
+    if (!ResetConfirmPanel) {
+        ConfirmReset();
+        return;
+    }
+    Show(ResetConfirmPanel);
+}
+
+void HomeScript::ConfirmReset() {
+    if (ResetConfirmPanel) ClickSound();
+    Hide(ResetConfirmPanel);
+    ProgressKeys::DeleteAll();
+    // The switch itself is progress: after the wipe it is the stored default again.
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->SetSwitch(ProgressKeys::SoundOn());
+    ShowSoundIcons(SoundButton, SoundManager::SoundOn());
+}
+
+void HomeScript::CancelReset() {
+    ClickSound();
+    Hide(ResetConfirmPanel);
+}
 
 void RotateScript::OnFrame() {
     sf::Object& o = GetObject();

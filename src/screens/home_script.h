@@ -13,6 +13,8 @@ public:
     sf::Handle<sf::Object> DifficultySelectPanel;
     sf::Handle<sf::Object> SoundButton;  // child 0 the icon for sound on, child 1 for off
     sf::Handle<NewLevelSelectParent> parent;
+    // Asks before the reset wipes the progress (without it the reset is at once).
+    sf::Handle<sf::Object> ResetConfirmPanel;
 
     void OnCreate() override { Instance.Reset(this); }
     void OnStart() override;
@@ -22,7 +24,10 @@ public:
     void BackDifficulty();
     void Sound();
     void Share();
+    // Shows the confirmation; ConfirmReset wipes the progress, CancelReset keeps it.
     void ResetDatabase();
+    void ConfirmReset();
+    void CancelReset();
 };
 
 class RotateScript : public sf::Component {

@@ -37,6 +37,8 @@ int HighScore(int map);               // 0 or more
 // else, or no value, is off.
 bool SoundOn();
 bool IsNormal();                      // "isNormal" == 1
+// A first-steps hint ("pull", "tap_black", ...) has been seen: "K_Hint_<name>" == 1.
+bool HintSeen(const std::string& name);
 
 // ---- writes ----
 // Best-of: stores the value when it is not below the stored one.
@@ -50,6 +52,7 @@ void StoreHighScore(int map, int levels);
 void StoreUnlocks(int map, int level, int levels);
 void StoreSound(bool on);
 void StoreDifficulty(bool normal);
+void StoreHintSeen(const std::string& name);
 void DeleteAll();
 
 }  // namespace ProgressKeys

@@ -1,5 +1,6 @@
 // Sprite particles: draws within their ranges, fade-out and return to the pool.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "game_world/game_world_vorl.h"
 #include "game_world/vl_world_assets.h"
 #include "pieces/particle_system_vorl.h"
@@ -101,8 +102,29 @@ TEST_F(ParticleTest, LightParticlesFallFasterThanFreeFall) {
     emitter->_applyGravity = true;
     emitter->_minMass = emitter->_maxMass = 0.15f;
     ParticleVorl* p = emitter->ShootParticle();
-    Frames(60);
-    EXPECT_NEAR(p->velocity.y, -9.81f / 0.15f, 0.5f);
+    Frames(15);  // still above the ground 7 units down
+    EXPECT_NEAR(p->velocity.y, -9.81f / 0.15f * 0.25f, 0.5f);
+}
+
+// Debris comes to lie on the ground under it (the fixture's top is y = -4) and slides to
+// a stop there; without gravity a particle passes through.
+TEST_F(ParticleTest, FallingParticlesLieOnTheGroundUnderThem) {
+    Frames(1);
+    emitter->_applyGravity = true;
+    emitter->_minVel = emitter->_maxVel = 3;
+    emitter->_minMass = emitter->_maxMass = 1;
+    emitter->_minAngle = emitter->_maxAngle = 0;
+    ParticleVorl* p = emitter->ShootParticle();
+    EXPECT_NEAR(p->FloorY(), -4, 1e-4f);
+    Frames(120);
+    EXPECT_NEAR(p->GetObject().Position().y, -4, 1e-4f);
+    EXPECT_EQ(p->velocity.y, 0);
+    EXPECT_LT(std::abs(p->velocity.x), 0.01f);
+    emitter->_applyGravity = false;
+    emitter->_minAngle = emitter->_maxAngle = -90;
+    ParticleVorl* q = emitter->ShootParticle();
+    Frames(180);
+    EXPECT_LT(q->GetObject().Position().y, -4.5f);
 }
 
 }  // namespace

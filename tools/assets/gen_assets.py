@@ -86,6 +86,11 @@ write(f'{G}/Particles/Blast.json', {'object': {'name': 'Blast', 'components': [
     {'name': 'Ring', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Effects/BlastRing',
                                      'sortingLayer': 5, 'sortingOrder': 11}]}]}})
 
+# ---- points shown in the world where a piece broke ----
+write(f'{G}/Particles/ScorePopup.json', {'object': {'name': 'ScorePopup', 'components': [
+    {'type': 'ScorePopup', '_digits': [f'Sprites/Effects/Digit_{d}' for d in range(10)],
+     '_height': 0.55, '_rise': 0.8, '_duration': 1.1, '_sortingLayer': 10}]}})
+
 # ---- animation controllers ----
 def state(name, frames, fps=12, loop=True, nxt=None):
     s = {'name': name, 'frames': frames, 'fps': fps, 'loop': loop}

@@ -166,7 +166,8 @@ import screens_ui  # noqa: E402
 
 def screens(objects):
     return screens_ui.home_screens(screens_ui.levels_per_map(objects)) + [
-        {"name": "ScoreHud", "components": [{"type": "ScoreHud"}]},
+        {"name": "ScoreHud", "components": [{"type": "ScoreHud",
+                                              "_scorePopup": tpl("Prefabs/GameWorld/Particles/ScorePopup")}]},
     ]
 # ---- end of screens ----
 

@@ -171,6 +171,24 @@ def home_panel():
     ])
 
 
+def reset_confirm_panel():
+    # Over the home screen: nothing is wiped until the player says so a second time.
+    return panel("ResetConfirmPanel", [
+        dimmer("Dim", 0.5),
+        board("Board", (600, 440), [
+            obj("Warning", [rect((0, 88), (96, 96)), image("Icon_reset", raycast=False)]),
+            label("Message", "Reset all progress?", (0, 15), 34, color=BROWN),
+            label("Hint", "Stars, scores and unlocked levels are lost", (0, -25), 22, (540, 40), font="body",
+                  color=BROWN),
+            wide_button("ConfirmButton", "red", "Reset", (-118, -108), "HomeScript", "HomeScript", "ConfirmReset",
+                        size=(200, 70), font_size=28),
+            wide_button("CancelButton", "grey", "Cancel", (118, -108), "HomeScript", "HomeScript", "CancelReset",
+                        size=(200, 70), font_size=28),
+        ]),
+        ribbon("Reset progress", (0, 190)),
+    ])
+
+
 def difficulty_panel():
     def choice(name, badge, title, caption, x, normal):
         # The caption wraps inside its half of the board's cream area.
@@ -183,8 +201,8 @@ def difficulty_panel():
         menu_back(),
         dimmer("Dim", 0.35),
         board("Board", (640, 480), [
-            choice("NormalButton", "Badge_normal", "Normal", "one extra bird in every level", -150, True),
-            choice("HardButton", "Badge_hard", "Hard", "the birds as drawn", 150, False),
+            choice("NormalButton", "Badge_normal", "Normal", "Normal: one extra bird in every level", -150, True),
+            choice("HardButton", "Badge_hard", "Hard", "Hard: only the birds the level gives you", 150, False),
         ]),
         ribbon("Choose difficulty", (0, 238)),
         round_button("BackButton", "blue", "Icon_back", (80, 80), "HomeScript", "HomeScript", "BackDifficulty",
@@ -265,6 +283,8 @@ def playing_panel():
     return panel("PlayingPanel", [
         round_button("PauseButton", "orange", "Icon_pause", (64, -64), "PlayingScript", "PlayingScript", "Pause",
                      size=84, amin=(0, 1)),
+        obj("TapHint", [rect((0, -150), (900, 70), (0.5, 1)),
+                        text("Tap while it flies!", 44, outline=3, shadow=True)], active=False),
     ])
 
 
@@ -348,6 +368,7 @@ def home_screens(levels_per_map):
         playing_panel(),
         panel("blackPanel", [], [image(color=[0, 0, 0, 0.35])]),
         home_panel(),
+        reset_confirm_panel(),
         difficulty_panel(),
         map_panel(maps),
         grid_panel(levels_per_map),
@@ -364,8 +385,13 @@ def home_screens(levels_per_map):
         obj("HomeScript", [{"type": "HomeScript", "HomePanel": {"ref": "Screens/HomePanel"},
                             "DifficultySelectPanel": {"ref": "Screens/DifficultySelectPanel"},
                             "SoundButton": {"ref": "Screens/HomePanel/SoundButton"},
+                            "ResetConfirmPanel": {"ref": "Screens/ResetConfirmPanel"},
                             "parent": {"ref": "NewLevelSelectParent"}}]),
         obj("LoadingScript", [{"type": "LoadingScript", "LoadPanel": {"ref": "Screens/LoadPanel"}}]),
+        obj("PullHand", [{"type": "SpriteRenderer", "sprite": "Sprites/Effects/Hand", "sortingLayer": 10}],
+            active=False) | {"scale": [1.4, 1.4, 1]},
+        obj("FirstSteps", [{"type": "FirstSteps", "PullHand": {"ref": "PullHand"},
+                            "TapHint": {"ref": "Screens/PlayingPanel/TapHint"}}]),
         obj("GameoverScript", [{"type": "GameoverScript", "GameoverPanel": {"ref": "Screens/GameoverPanel"}}]),
         obj("LevelCompleteScript", [{
             "type": "LevelCompleteScript", "LevelCompletePanel": {"ref": "Screens/LevelCompletePanel"},
