@@ -34,6 +34,7 @@ struct Store {
     std::map<std::string, Object*> templates;                  // by resource path
     std::vector<std::string> loadingTemplates;                 // templates being built, outermost first
     std::map<std::string, std::unique_ptr<Sprite>> sprites;    // by resource path + extension
+    uint64_t generation = 0;                                    // Clear calls so far
     std::map<std::string, std::unique_ptr<AudioClip>> clips;
     std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials;
     std::string prefetchPath;            // the JSON file being parsed ahead (PrefetchJson)
@@ -479,8 +480,18 @@ std::vector<Asset> LoadAll(const std::string& folder) {
     return out;
 }
 
+std::vector<const Sprite*> LoadedSprites() {
+    std::vector<const Sprite*> out;
+    out.reserve(S().sprites.size());
+    for (const auto& [key, sprite] : S().sprites) out.push_back(sprite.get());
+    return out;
+}
+
+uint64_t Generation() { return S().generation; }
+
 void Clear() {
     Store& s = S();
+    ++s.generation;
     s.prefetched = {};  // waits for it
     s.prefetchPath.clear();
     s.haveRealRoot = false;

@@ -8,6 +8,7 @@
 //   *.wav, *.ogg (Vorbis)          a sound clip
 // Everything loaded stays for the life of the process. A path that leaves assets/
 // (.., absolute, a link out) is refused.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ Json ReadJson(const std::string& pathWithExtension);
 // Starts reading and parsing a JSON file on another thread; the next ReadJson of that
 // path takes the result (or its error) instead of reading the file.
 void PrefetchJson(const std::string& pathWithExtension);
+// Every sprite loaded so far (by templates, scenes or by path), in path order. The
+// pointers stay good until Clear, which moves Generation on.
+std::vector<const Sprite*> LoadedSprites();
+uint64_t Generation();
 // Drops everything loaded (tests).
 void Clear();
 // The not-live scene that holds loaded templates.

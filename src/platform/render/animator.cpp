@@ -20,11 +20,16 @@ bool Animator::Ready() {
         _setUpFor = controller;
         _layers.clear();
         _sprites.clear();
-        if (controller)
+        if (controller) {
+            // Every frame's sprite now, so that showing a frame later looks nothing up.
+            for (const AnimationLayer& l : controller->layers)
+                for (const AnimationState& s : l.states)
+                    for (const std::string& frame : s.frames) FrameSprite(frame);
             for (const AnimationLayer& l : controller->layers) {
                 _layers.emplace_back();
                 Start(_layers.back(), l.Find(l.defaultState));
             }
+        }
     }
     return !_layers.empty();
 }

@@ -194,6 +194,7 @@ void RenderSystem::RenderFrame() {
     if (camera && _probeGrey < 0) {
         const CameraView view = camera->View();
         const float k = pixels.y / view.ViewHeight();  // pixels per world unit
+        _textures->SetWorldScale(k);
         const Vec2 centre = view.position.xy() + camera->drawOffset;
         ctx.SetWorldToPixels({k, 0, 0, -k, pixels.x * 0.5f - centre.x * k, pixels.y * 0.5f + centre.y * k});
         Renderer::InDrawOrder(_drawOrder);

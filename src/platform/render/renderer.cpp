@@ -8,7 +8,13 @@ namespace sf {
 namespace {
 uint64_t g_nextSerial = 1;
 std::vector<Renderer*>& List() {
-    static std::vector<Renderer*> list;
+    // Room for a busy level's pieces, particles and trail up front: the list (and the
+    // draw order copied from it) need not grow while a shot is in the air.
+    static std::vector<Renderer*> list = [] {
+        std::vector<Renderer*> l;
+        l.reserve(1024);
+        return l;
+    }();
     return list;
 }
 }  // namespace

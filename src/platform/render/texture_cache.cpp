@@ -12,7 +12,10 @@
 #include <malloc.h>
 #endif
 #include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/data/resources.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace sf {
 
@@ -169,6 +172,7 @@ private:
 };
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
+    _settled.reserve(kSettlesPerFrame);
 #ifdef __GLIBC__
     // glibc gives each thread that allocates a heap of its own and keeps the free end of
     // each, up to twice the biggest image: the threads to come (these workers, the
@@ -215,14 +219,92 @@ size_t TextureCache::TextureCount() const {
 
 void TextureCache::BeginFrame(int64_t frame) { _frame = frame; }
 
+void TextureCache::SetWorldScale(float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) return;
+    // Within half a percent: the same sizes to the pixel for any sprite made ahead.
+    if (std::fabs(pixelsPerUnit - _worldScale) > 0.005f * pixelsPerUnit) {
+        _worldScale = pixelsPerUnit;
+        _worldScaleSince = _frame;
+    }
+}
+
+void TextureCache::QueueAhead() {
+    _ahead.clear();
+    _aheadNext = 0;
+    _aheadScale = _worldScale;
+    _aheadGeneration = Resources::Generation();
+    const auto add = [&](const Sprite* s, float scale) {
+        if (!s || int64_t(s->width) * s->height > kAheadPixels || !(s->ppu > 0)) return;
+        const float k = _worldScale * scale / s->ppu;
+        const int w = static_cast<int>(std::lround(s->width * k)), h = static_cast<int>(std::lround(s->height * k));
+        if (w < 1 || h < 1) return;
+        for (const Ahead& a : _ahead)
+            if (a.sprite == s && Near(a.width, w) && Near(a.height, h)) return;
+        _ahead.push_back({s, w, h});
+    };
+    for (const Sprite* s : Resources::LoadedSprites()) add(s, 1);
+    std::vector<const Object*> open(Resources::TemplateScene().Roots().begin(), Resources::TemplateScene().Roots().end());
+    while (!open.empty()) {
+        const Object* o = open.back();
+        open.pop_back();
+        for (const Object* child : o->Children()) open.push_back(child);
+        if (const SpriteRenderer* r = o->GetComponent<SpriteRenderer>()) {
+            const Vec3 scale = o->LossyScale();
+            add(r->sprite, std::max(std::fabs(scale.x), std::fabs(scale.y)));
+        }
+    }
+}
+
+void TextureCache::MakeAhead() {
+    if (!makeAhead || exactSizes || _background || _worldScale <= 0) return;
+    if (_aheadGeneration != Resources::Generation()) _ahead.clear(), _aheadNext = 0, _aheadScale = 0;
+    if (_aheadScale != _worldScale && _frame - _worldScaleSince >= kSettleFrames) QueueAhead();
+    int64_t pixels = 0;
+    while (_aheadNext < _ahead.size() && pixels < kAheadPixelsPerFrame) {
+        const Ahead a = _ahead[_aheadNext++];
+        Entry& e = EntryFor(*a.sprite);
+        if (e.broken) continue;
+        if (Texture* t = a.sprite->vector ? Find(e, a.width, a.height) : e.textures.empty() ? nullptr : &e.textures.front()) {
+            t->aheadScale = _aheadScale;
+            continue;
+        }
+        if (e.textures.capacity() == 0) e.textures.reserve(4);
+        const int64_t before = _rasterisations;
+        if (Texture* t = Make(e, *a.sprite, a.sprite->vector ? a.width : 0, a.sprite->vector ? a.height : 0)) {
+            t->lastUsed = _frame;
+            t->aheadScale = _aheadScale;
+            pixels += int64_t(t->width) * t->height;
+        }
+        _rasterisations = before;
+        ++_aheadRasterisations;
+    }
+}
+
 void TextureCache::EndFrame() {
+    // A size settled on replaces the sizes the sprite was drawn from on the way there.
+    for (const Sprite* sprite : _settled) {
+        auto it = _entries.find(sprite);
+        if (it == _entries.end()) continue;
+        std::erase_if(it->second.textures, [&](const Texture& t) {
+            if (t.lastUsed >= _frame || t.job || (t.aheadScale > 0 && t.aheadScale == _aheadScale)) return false;
+            _bytes -= static_cast<size_t>(t.width) * t.height * 4;
+            SDL_DestroyTexture(t.texture);
+            return true;
+        });
+    }
+    _settled.clear();
+    MakeAhead();
     if (_bytes <= budgetBytes) return;
-    struct Victim { int64_t lastUsed; Entry* entry; SDL_Texture* texture; };
+    // Those made ahead for the world's present scale go last.
+    struct Victim { bool ahead; int64_t lastUsed; Entry* entry; SDL_Texture* texture; };
     std::vector<Victim> victims;
     for (auto& [sprite, e] : _entries)
         for (Texture& t : e.textures)
-            if (t.lastUsed < _frame && !t.job) victims.push_back({t.lastUsed, &e, t.texture});
-    std::sort(victims.begin(), victims.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+            if (t.lastUsed < _frame && !t.job)
+                victims.push_back({t.aheadScale > 0 && t.aheadScale == _aheadScale, t.lastUsed, &e, t.texture});
+    std::sort(victims.begin(), victims.end(), [](const Victim& a, const Victim& b) {
+        return a.ahead != b.ahead ? b.ahead : a.lastUsed < b.lastUsed;
+    });
     for (const Victim& v : victims) {
         if (_bytes <= budgetBytes / 4 * 3) break;
         auto& list = v.entry->textures;
@@ -441,7 +523,10 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
     }
     const bool settled = _frame - p->since >= kSettleFrames && _settlesThisFrame < kSettlesPerFrame;
     if (e.textures.empty() || settled) {
-        if (settled) ++_settlesThisFrame;
+        if (settled) {
+            ++_settlesThisFrame;
+            if (_settled.size() < _settled.capacity()) _settled.push_back(&sprite);
+        }
         e.pending.erase(p);
         return Use(Make(e, sprite, width, height));
     }
@@ -459,3 +544,4 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
 }
 
 }  // namespace sf
+

@@ -9,6 +9,12 @@
 // has one texture at its own size. Textures not drawn lately go when the cache grows
 // past its budget.
 //
+// Sizes are also made ahead, so that what the world shows next (an animation's next
+// frame, a damage sprite, a particle) is there before it is first drawn: once the
+// world's scale (pixels per world unit) has held for kSettleFrames frames, every loaded
+// sprite of at most kAheadPixels source pixels is made at that scale, and the sprite of
+// each template object at that object's scale too, a few a frame at the end of frames.
+//
 // An image that cannot be decoded draws nothing; it is logged once, with its file.
 //
 // A picture may take more than one pass (BeginBackground .. EndBackground first): in
@@ -77,8 +83,18 @@ public:
     // The texture to draw `sprite` with at about width x height pixels now.
     SpriteTexture Get(const Sprite& sprite, int width, int height);
 
-    // Images decoded so far (each SVG size counts once), and how many of them on workers.
+    // The scale the world is drawn at this frame (pixels per world unit).
+    void SetWorldScale(float pixelsPerUnit);
+    static constexpr int64_t kAheadPixels = 256 * 256;
+    static constexpr int64_t kAheadPixelsPerFrame = 128 * 128;  // made, at most, past the first
+    bool makeAhead = true;
+    // Sizes still to be made ahead.
+    size_t AheadQueued() const { return _ahead.size() - _aheadNext; }
+
+    // Images decoded so far when asked for (each SVG size counts once), how many of
+    // them on workers, and how many were made ahead.
     int64_t Rasterisations() const { return _rasterisations; }
+    int64_t AheadRasterisations() const { return _aheadRasterisations; }
     int64_t BackgroundRasterisations() const { return _backgroundRasterisations; }
     size_t TextureCount() const;
     size_t Bytes() const { return _bytes; }
@@ -102,6 +118,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         int64_t lastUsed = 0;
+        float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
         uint64_t job = 0;  // being made on a worker thread: no texture yet
     };
     struct Pending {
@@ -122,6 +139,8 @@ private:
     bool Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error);
     SpriteTexture Use(Texture* t);
     void Release(Entry& e);
+    void QueueAhead();
+    void MakeAhead();
 
     struct Job;
     class Workers;
@@ -149,6 +168,17 @@ private:
     int _settlesThisFrame = 0;
     int64_t _rasterisations = 0;
     int64_t _backgroundRasterisations = 0;
+    int64_t _aheadRasterisations = 0;
+    struct Ahead {
+        const Sprite* sprite;
+        int width, height;
+    };
+    std::vector<Ahead> _ahead;
+    std::vector<const Sprite*> _settled;  // sprites given their settled size this frame
+    size_t _aheadNext = 0;
+    uint64_t _aheadGeneration = 0;
+    float _worldScale = 0, _aheadScale = 0;
+    int64_t _worldScaleSince = 0;
     size_t _bytes = 0;
     int _maxW = kMaxSize, _maxH = kMaxSize;
     bool _linear = true;

@@ -552,6 +552,40 @@ TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
     EXPECT_EQ(differing, 0);
 }
 
+// What the world shows next (a sprite loaded but not drawn yet, a template's sprite at
+// its object's scale) is made once the world's scale holds, so that drawing it later
+// rasterises nothing, at first sight or after it has been on screen a while.
+TEST_F(RenderTest, SpritesNotYetDrawnAreMadeAheadAtTheWorldsScale) {
+    AddSprite("Red", {-1, 0, 0});
+    SpriteNamed("Green");
+    SpriteNamed("Blue");
+    Object& t = Resources::TemplateScene().CreateObject("Template");
+    t.SetLocalScale({0.5f, 0.5f, 1});
+    t.AddComponent<SpriteRenderer>().sprite = &SpriteNamed("Quadrants");
+    Picture(TextureCache::kSettleFrames + 2);
+    TextureCache& cache = render->Textures();
+    EXPECT_EQ(cache.Rasterisations(), 1);
+    EXPECT_GE(cache.AheadRasterisations(), 4);  // Green, Blue, Quadrants at 1 and at 0.5
+    EXPECT_EQ(cache.AheadQueued(), 0u);
+
+    const int64_t made = cache.Rasterisations() + cache.AheadRasterisations();
+    AddSprite("Green", {0.5f, 0, 0});
+    AddSprite("Quadrants", {1.2f, 0.5f, 0}).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+    auto pic = Picture(TextureCache::kSettleFrames + 2);
+    EXPECT_EQ(cache.Rasterisations() + cache.AheadRasterisations(), made);
+    EXPECT_TRUE(Close(PixelOf(pic.get(), PixelAt({0.5f, 0}).x, PixelAt({0.5f, 0}).y), kGreen));
+
+    // A zoom that holds makes the set again at the new scale.
+    camera->GetComponent<Camera>()->orthographicSize = 2;
+    Picture(2 * TextureCache::kSettleFrames + 2);
+    EXPECT_EQ(cache.AheadQueued(), 0u);
+    const int64_t onDemand = cache.Rasterisations();
+    AddSprite("Blue", {-1, -0.5f, 0});
+    Picture(TextureCache::kSettleFrames + 2);
+    EXPECT_EQ(cache.Rasterisations(), onDemand);
+    Resources::TemplateScene().Destroy(&t);
+}
+
 TEST_F(RenderTest, APngHasOneTextureWhateverItsSize) {
     SpriteRenderer& sr = AddSprite("Magenta", {0, 0, 0});
     for (int i = 0; i < 60; ++i) {
