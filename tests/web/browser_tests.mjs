@@ -3,7 +3,8 @@
 // needs SLINGFALL_PLAYWRIGHT (the folder holding node_modules/playwright-core).
 //   trace     the script mode in the page writes the native binary's trace, line for line
 //   drag      a real mouse drag on the canvas launches a bird
-//   touch     real touches: two fingers apart zoom in, one finger pulls and launches
+//   touch     real touches: two fingers apart zoom in, one finger pulls and launches;
+//             the back key pauses
 //   pictures  home and a level drawn in the page look as the native pictures do
 //   progress  progress survives a reload; a damaged stored file still gives a working game
 import fs from 'node:fs';
@@ -159,6 +160,13 @@ const tests = {
       await touch('touchEnd', []);
       const launch = await Until('a launch', async () => (await TraceEvents(page, trace)).find((e) => e.event === 'launch'), 10000);
       Check(launch.impulse[0] > 0 && launch.impulse[1] > 0, `the launch went the wrong way: ${JSON.stringify(launch)}`);
+
+      // The phone's back key (a step back in the page's history) pauses, as Escape does.
+      const paused = (events) => events.some((e) => e.event === 'active' && e.object === 'PausePanel' && e.active);
+      Check(!paused(await TraceEvents(page, trace)), 'the level was paused before the back key');
+      await page.goBack();
+      await Until('the pause screen after the back key', async () => paused(await TraceEvents(page, trace)), 5000);
+      Check(page.url().startsWith(url), `the back key left the game for ${page.url()}`);
       console.log(`  pinch: birds spread ${before.toFixed(0)} -> ${after.toFixed(0)} px; a finger pulled from (${bx.toFixed(0)}, ${by.toFixed(0)}) launched ${launch.object}` +
                   ` (first seen at ${x.toFixed(0)}, ${y.toFixed(0)})`);
     } finally {
