@@ -53,7 +53,9 @@ function(slingfall_web_page target)
     "SHELL:--preload-file ${SLINGFALL_WEB_ASSETS}@/assets"
     "SHELL:--preload-file /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf@/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-  add_custom_command(TARGET ${target} POST_BUILD
+  add_custom_command(
+    OUTPUT "${CMAKE_BINARY_DIR}/index.html"
     COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html"
-    VERBATIM)
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+  add_custom_target(slingfall_web_page_file ALL DEPENDS "${CMAKE_BINARY_DIR}/index.html")
 endfunction()
