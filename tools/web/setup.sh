@@ -47,7 +47,9 @@ key=$( (cat tools/web/build_libs.sh; emcc --version | head -1) | sha256sum | cut
 LIBS="$CACHE/libs-$key"
 if [ ! -f "$LIBS/.complete" ]; then
   echo "Building the wasm libraries into $LIBS (once; a few minutes)"
-  tools/web/build_libs.sh "$LIBS"
+  mkdir -p "$CACHE"
+  # One build at a time per cache: a second run waits and then finds it done.
+  flock "$LIBS.lock" tools/web/build_libs.sh "$LIBS"
 fi
 
 NPM="$CACHE/npm"
