@@ -1,7 +1,7 @@
 // levelcheck: proves every level of the home scene works, headless.
 //
 //   levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N]
-//              [--beam B] [--report FILE] [--sheet FILE] [--shots DIR]
+//              [--beam B] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]
 //
 // For each level: the data check, then (1) it comes exactly to rest without a shot
 // and no piece starts outside the level's side limits, (2) a search over pulls finds
@@ -14,7 +14,10 @@
 // not cleared without it, or only for clearly fewer points) and which bird's power a
 // level needs (no clear without it). Every level's pieces (blocks and pigs), bodies and
 // terrain pieces are reported, and the run ends with the figures the levels are held to
-// (summary.h). Exit 1 when a level fails.
+// (summary.h). --framing prints instead how each level's opening view fills windows of
+// 1280x720, 800x600, 2400x1080 and 2520x1080 (bird and pull on screen, structure, sky
+// and ground shares, zoom range, pan reach) against the goals of a big, readable play
+// field. Exit 1 when a level or a goal fails.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -28,6 +31,7 @@
 #include <thread>
 #include <vector>
 #include "data_check.h"
+#include "framing.h"
 #include "level_sim.h"
 #include "search.h"
 #include "sheet.h"
@@ -43,6 +47,7 @@ struct Options {
     bool full = false;
     bool power = true;
     bool powerKey = false;
+    bool framing = false;
     int jobs = 0;
     int beam = 3;
     std::string report, sheet, shots;
@@ -51,7 +56,7 @@ struct Options {
 int Usage(const std::string& why) {
     std::cerr << "levelcheck: " << why << "\n"
               << "usage: levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N] "
-                 "[--beam B] [--report FILE] [--sheet FILE] [--shots DIR]\n";
+                 "[--beam B] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]\n";
     return 2;
 }
 
@@ -181,6 +186,16 @@ nlohmann::json Finish(Running& run) {
     return {{"map", run.map}, {"level", run.level}, {"error", "the check crashed (status " + std::to_string(status) + ")"}};
 }
 
+std::vector<std::pair<int, int>> ChosenLevels(const LevelSim& sim, const Options& o) {
+    std::vector<std::pair<int, int>> levels;
+    for (int m = 0; m < sim.MapCount(); ++m) {
+        if (!o.maps.empty() && std::find(o.maps.begin(), o.maps.end(), m) == o.maps.end()) continue;
+        for (int l = 0; l < sim.LevelCount(m); ++l)
+            if (o.level < 0 || o.level == l) levels.emplace_back(m, l);
+    }
+    return levels;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +212,7 @@ int main(int argc, char** argv) {
             else if (a == "--full") o.full = true;
             else if (a == "--no-power") o.power = false;
             else if (a == "--power-key") o.powerKey = true;
+            else if (a == "--framing") o.framing = true;
             else if (a == "--jobs") o.jobs = std::stoi(value("--jobs"));
             else if (a == "--beam") o.beam = std::stoi(value("--beam"));
             else if (a == "--report") o.report = value("--report");
@@ -216,6 +232,16 @@ int main(int argc, char** argv) {
         }
     } slotsGuard;
 
+    if (o.framing) {
+        // Each window size gets an engine of its own, made after this one is gone.
+        std::vector<std::pair<int, int>> levels;
+        {
+            LevelSim sim;
+            levels = ChosenLevels(sim, o);
+        }
+        if (levels.empty()) return Usage("no level matches");
+        return RunFraming(levels, o.jobs) ? 0 : 1;
+    }
     std::vector<std::pair<int, int>> levels;
     std::vector<std::string> dataProblems;
     {
@@ -224,11 +250,7 @@ int main(int argc, char** argv) {
         dataProblems = CheckLevelData();
         for (const auto& p : dataProblems) std::cout << "DATA ERROR " << p << "\n";
         if (!dataProblems.empty()) return 1;
-        for (int m = 0; m < sim.MapCount(); ++m) {
-            if (!o.maps.empty() && std::find(o.maps.begin(), o.maps.end(), m) == o.maps.end()) continue;
-            for (int l = 0; l < sim.LevelCount(m); ++l)
-                if (o.level < 0 || o.level == l) levels.emplace_back(m, l);
-        }
+        levels = ChosenLevels(sim, o);
         if (levels.empty()) return Usage("no level matches");
         std::cout.flush();
 
