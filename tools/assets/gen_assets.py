@@ -1,4 +1,6 @@
 import json, os, math, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import field  # noqa: E402  the size of the play field: piece scales, pull, slingshot
 # Writes the piece templates, physics materials and animations under OUT, its one
 # argument, which stands for assets/. The block shapes are read from the repository's
 # assets/ (tools/art/blocks.py writes them).
@@ -97,7 +99,7 @@ def state(name, frames, fps=12, loop=True, nxt=None):
     if nxt: s['next'] = nxt
     return s
 
-BIRDS = {  # name: (colour, radius, mass, launch force, wood damage, sprite size)
+BIRDS = {  # name: (colour, authored radius, mass, launch force for a pull of 1, wood damage)
     'BirdRed': ('red', 0.22, 1.0, 14.0, 1.0),
     'BirdBlue': ('blue', 0.16, 0.6, 8.4, 0.8),
     'BirdYellow': ('yellow', 0.22, 1.0, 14.0, 1.5),
@@ -136,14 +138,22 @@ def bird_clips(name):
 # Linear and angular damping from a bird's first contact on: it stops rolling soon.
 AFTER_HIT = (1.0, 8.0)
 
+# A bird template carries the birds' scale, so its sprite, collider (and the white bird's
+# egg) grow together. The pull radius and the launch force are set together: a full pull
+# gives the same impulse whatever the radius.
+def launch_force(force):
+    return round(force / field.PULL_RADIUS, 4)
+
 # The special birds' templates carry their own classes (and the white bird its egg)
 # and are kept by hand from here on; only the red bird is still generated, and the
-# hand-kept ones take their clips and their damping after a hit from here.
+# hand-kept ones take their clips, their damping after a hit, their scale, pull and
+# launch force from here (below).
 HAND_KEPT = {'BirdBlue', 'BirdYellow', 'BirdBlack', 'BirdWhite'}
 for name, (colour, radius, mass, force, wood) in BIRDS.items():
     if name in HAND_KEPT:
         continue
-    write(f'{G}/Characters/Birds/{name}.json', {'object': {'name': name, 'tag': 'Bird', 'components': [
+    write(f'{G}/Characters/Birds/{name}.json', {'object': {'name': name, 'tag': 'Bird',
+                                                           'scale': [field.BIRD_SCALE, field.BIRD_SCALE, 1], 'components': [
         {'type': 'SpriteRenderer', 'sprite': f'Sprites/Birds/{name}_idle', 'sortingOrder': 3},
         {'type': 'Animator', 'controller': f'Animations/Birds/{name}'},
         {'type': 'Rigidbody2D', 'mass': mass, 'angularDamping': 2.5, 'linearDamping': 0.05, 'bullet': True},
@@ -152,14 +162,17 @@ for name, (colour, radius, mass, force, wood) in BIRDS.items():
         debris_effect([f'Prefabs/GameWorld/Particles/Characters/Feather_{colour}'], 1, 4, (0.6, 1.2), 0.2),
         {'type': 'BirdVorl', '_life': 10, '_clips': bird_clips(name),
          '_linearDampingAfterHit': AFTER_HIT[0], '_angularDampingAfterHit': AFTER_HIT[1],
-         '_maxTimeToBlink': 3, '_dragSpeed': 10, '_dragRadius': 1.0, '_launchGravity': 1,
+         '_maxTimeToBlink': 3, '_dragSpeed': 10, '_dragRadius': field.PULL_RADIUS, '_launchGravity': 1,
          '_woodDamage': wood, '_stoneDamage': 1, '_iceDamage': 1, '_blockDamage': 1,
-         '_jumpForce': round(mass * 150, 3), '_launchForce': force, '_maxTimeToJump': 3},
+         '_jumpForce': round(mass * 150, 3), '_launchForce': launch_force(force), '_maxTimeToJump': 3},
     ]}})
 
 # ---- pigs ----
+# A level puts its pigs at scale 1, so a pig's size is in its collider and in its
+# sprites' pixels per unit (the pig art's own generator writes those).
 for name, (radius, mass, life) in PIGS.items():
     p = f'Sprites/Pigs/{name}'
+    radius = round(radius * field.PIECE_SCALE, 4)
     write(f'{G}/Characters/Pigs/{name}.json', {'object': {'name': name, 'components': [
         {'type': 'SpriteRenderer', 'sprite': f'{p}_idle', 'sortingOrder': 1},
         {'type': 'Animator', 'controller': f'Animations/Pigs/{name}'},
@@ -174,35 +187,43 @@ for name, (radius, mass, life) in PIGS.items():
     ]}})
 
 # ---- slingshot ----
-S = [-0.15, 0.8]  # selection point from the slingshot's position
-band_w = 0.07
+S = list(field.SELECT)  # selection point from the slingshot's position
+k = field.SLING_ART_SCALE
+art = {'position': [field.SLING_ART[0], round(field.SLING_ART[1], 4), 0], 'scale': [k, k, 1]}
+band_w = round(0.07 * k, 4)
+(bx, by), (fx, fy) = field.SLING_TIPS
+# The largest bird, pulled to the edge of the pull circle, is still inside the trigger,
+# so every launched bird passes through it.
+largest = max(r for _, r, *_ in BIRDS.values()) * field.BIRD_SCALE
 write(f'{G}/Slingshot.json', {'object': {'name': 'Slingshot', 'children': [
-    {'name': 'Back', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_back', 'sortingOrder': 1}]},
+    {'name': 'Back', **art, 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_back', 'sortingOrder': 1}]},
     {'name': 'BandBack', 'components': [
         {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 2, 'startWidth': band_w, 'endWidth': band_w},
-        {'type': 'SlingshotVorl', '_positionOffset': [-0.13, 0.78, 0], '_width': band_w}]},
-    {'name': 'slingshot_base', 'position': [S[0], S[1], 1], 'components': [
+        {'type': 'SlingshotVorl', '_positionOffset': [bx, by, 0], '_width': band_w}]},
+    {'name': 'slingshot_base', 'position': [S[0], S[1], 1], 'scale': [k, k, 1], 'components': [
         {'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_pouch', 'sortingOrder': 4}]},
     {'name': 'BandFront', 'components': [
         {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 5, 'startWidth': band_w, 'endWidth': band_w},
-        {'type': 'SlingshotVorl', '_positionOffset': [0.13, 0.74, 0], '_width': band_w}]},
-    {'name': 'Front', 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_front', 'sortingOrder': 6}]},
-    # Encloses the selection point and the whole pull circle (radius 1) with the largest bird
-    # (0.29) inside it, so every launched bird passes through it.
+        {'type': 'SlingshotVorl', '_positionOffset': [fx, fy, 0], '_width': band_w}]},
+    {'name': 'Front', **art, 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_front', 'sortingOrder': 6}]},
     {'name': 'SlingshotArea', 'tag': 'Slingshot', 'position': [S[0], S[1], 0], 'components': [
-        {'type': 'CircleCollider2D', 'isTrigger': True, 'radius': 1.4}]},
+        {'type': 'CircleCollider2D', 'isTrigger': True, 'radius': round(field.PULL_RADIUS + largest + 0.15, 3)}]},
 ]}})
 
-# The hand-kept special birds take their clips, their damping after a hit and the
-# black bird's blast from here.
+# The hand-kept special birds take their clips, their damping after a hit, the black
+# bird's blast and the play field's bird scale, pull and launch force from here.
 for name in sorted(HAND_KEPT):
     kept = json.load(open(f'{REPO_ASSETS}/Prefabs/GameWorld/Characters/Birds/{name}.json'))
+    kept['object']['scale'] = [field.BIRD_SCALE, field.BIRD_SCALE, 1]
     for c in kept['object']['components']:
         if c['type'].startswith('Bird'):
             c['_clips'] = bird_clips(name)
             c['_linearDampingAfterHit'], c['_angularDampingAfterHit'] = AFTER_HIT
+            c['_dragRadius'] = field.PULL_RADIUS
+            c['_launchForce'] = launch_force(BIRDS[name][3])
             if name == 'BirdBlack':
-                c.update({'_explosionArea': 2.0, '_explosionPower': 8, '_explosionDamage': 30,
+                # the blast reaches as many blocks as a radius of 2 did at piece scale 1
+                c.update({'_explosionArea': round(2.0 * field.PIECE_SCALE, 3), '_explosionPower': 8, '_explosionDamage': 30,
                           '_blastEffect': {'template': 'Prefabs/GameWorld/Particles/Blast'}})
     write(f'{G}/Characters/Birds/{name}.json', kept)
 

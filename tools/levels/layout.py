@@ -8,12 +8,23 @@ the level's structure anchor puts that frame on the ground at x = `anchor`. Ever
 is placed exactly on what carries it, so a structure starts at rest."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+import field  # noqa: E402  the size of the play field
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 SHAPES = json.load(open(os.path.join(ASSETS, "Sprites", "Blocks", "shapes.json")))
-GROUND_TOP = -4.5
-SLING = (-8.5, GROUND_TOP + 0.85)  # the same for every level: the bird area of the input sits on it
-PIG_RADIUS = {"BasicSmall": 0.21, "BasicMedium": 0.29, "BasicBig": 0.40}
+GROUND_TOP = field.GROUND_TOP
+SLING = field.SLING  # the same for every level: the bird area of the input sits on it
+# Structures and pigs are laid out below in authored units (block sizes of shapes.json);
+# the world holds them PIECE_SCALE times as big, grown about the structure anchor.
+SCALE = field.PIECE_SCALE
+PIG_RADIUS = {"BasicSmall": 0.21, "BasicMedium": 0.29, "BasicBig": 0.40}  # authored units
+# The anchors below are authored as they were for pieces of scale 1 with the slingshot
+# at x = -8.5; this moves them so that a structure stands as close to the slingshot as
+# the bigger pieces and the camera's fit of the opening view need.
+ANCHOR_SHIFT = -7.0
 MAP_LOOKS = ["Sprites/Backdrops/Map0", "Sprites/Backdrops/Map1", "Sprites/Backdrops/Map2"]
 MAP_NAMES = ["Meadow", "Canyon", "Glacier"]
 
@@ -391,9 +402,8 @@ def _(b):
 
 def L(birds, structures, anchor, pigs):
     """pigs: (kind, x, base) in the structure's frame; `base` is the surface it stands on.
-    The anchor is moved 1.5 closer than authored: a full pull reaches it along a wide
-    fan of angles."""
-    return {"birds": list(birds), "structures": structures, "anchor": anchor - 1.5, "pigs": pigs}
+    `anchor` is authored; the level's structure anchor is at anchor + ANCHOR_SHIFT."""
+    return {"birds": list(birds), "structures": structures, "anchor": anchor + ANCHOR_SHIFT, "pigs": pigs}
 
 
 R, BL, Y, K, W = "BirdRed", "BirdBlue", "BirdYellow", "BirdBlack", "BirdWhite"
@@ -472,7 +482,8 @@ def check_blocks(level):
 
 
 def pig_positions(level):
-    """World positions of the level's pigs, each resting on its surface. Refuses a pig
+    """World positions of the level's pigs, each resting on its surface (the layout is
+    checked in authored units, then scaled about the anchor). Refuses a pig
     that overlaps a block, another pig, or the level's side limits."""
     check_blocks(level)
     out = []
@@ -486,9 +497,9 @@ def pig_positions(level):
                 if (nx - cx) ** 2 + (ny - cy) ** 2 < (r - 0.002) ** 2:
                     raise SystemExit(f"pig {kind} at ({x}, {hint}) overlaps {bk} of {name}")
         for k2, (ox, oy) in out:
-            if (ox - level["anchor"] - cx) ** 2 + (oy - GROUND_TOP - cy) ** 2 < (r + PIG_RADIUS[k2]) ** 2:
+            if ((ox - level["anchor"]) / SCALE - cx) ** 2 + ((oy - GROUND_TOP) / SCALE - cy) ** 2 < (r + PIG_RADIUS[k2]) ** 2:
                 raise SystemExit(f"pig {kind} at ({x}, {hint}) overlaps another pig")
-        if abs(level["anchor"] + cx) + r > 12.75:
+        if abs(level["anchor"] + cx * SCALE) + r * SCALE > 12.75:
             raise SystemExit(f"pig {kind} at x {x} is outside the level")
-        out.append((kind, (round(level["anchor"] + cx, 4), round(GROUND_TOP + cy, 4))))
+        out.append((kind, (round(level["anchor"] + cx * SCALE, 4), round(GROUND_TOP + cy * SCALE, 4))))
     return out

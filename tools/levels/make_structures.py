@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the structure templates of the level maps (tools/levels/layout.py) under
 OUT/Prefabs/GameWorld/Structures/ (OUT, its one argument, stands for assets/): one template per structure, its blocks as
-children copied from the block templates, the base on the template's y = 0."""
+children copied from the block templates at the play field's piece scale, the base on
+the template's y = 0."""
 import json
 import os
 import sys
@@ -21,7 +22,9 @@ def main():
         for kind, x, y, rot in blocks:
             if not os.path.exists(os.path.join(layout.ASSETS, "Prefabs", "GameWorld", "Blocks", kind + ".json")):
                 sys.exit(f"{name}: no block template {kind}")
-            e = {"template": f"Prefabs/GameWorld/Blocks/{kind}", "position": [x, y, 0]}
+            k = layout.SCALE
+            e = {"template": f"Prefabs/GameWorld/Blocks/{kind}", "position": [round(x * k, 4), round(y * k, 4), 0],
+                 "scale": [k, k, 1]}
             if rot:
                 e["rotation"] = rot
             children.append(e)

@@ -6,6 +6,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
 import layout  # noqa: E402
+field = layout.field
 
 BIRDS = "Prefabs/GameWorld/Characters/Birds/"
 PIGS = "Prefabs/GameWorld/Characters/Pigs/"

@@ -18,7 +18,7 @@ SLOT_SOUNDS = ["wood", "stone", "ice", "metal"]        # material slot -> sound 
 SLOT_MATERIALS = ["Wood", "Stone", "Ice", "Iron"]
 SLOT_DEBRIS = ["wood", "stone", "ice", "block"]
 
-GROUND_TOP = -4.5
+GROUND_TOP = levels.GROUND_TOP
 BIRDS = "Prefabs/GameWorld/Characters/Birds/"
 PIGS = "Prefabs/GameWorld/Characters/Pigs/"
 STRUCTURES = "Prefabs/GameWorld/Structures/"
@@ -72,7 +72,7 @@ def play_input():
                                          "_scoreDisplay": {"ref": "HudCanvas/ScoreText"},
                                          "zoomModifierSpeed": 1}]},
         {"name": "BirdArea", "position": list(select),
-         "components": [{"type": "CircleCollider2D", "radius": 1.1, "isTrigger": True},
+         "components": [{"type": "CircleCollider2D", "radius": round(1.1 * levels.field.BIRD_SCALE, 3), "isTrigger": True},
                         {"type": "AreaScript"}]},
         {"name": "HudCanvas", "components": [
             {"type": "Canvas", "sortingOrder": 5},
@@ -175,8 +175,9 @@ def screens(objects):
 def main():
     maps = levels.map_roots(tpl, lambda folder: [backdrop(folder), levels.ground_tiles(folder, sprite)])
     objects = [
-        {"name": "Camera", "position": [0, -1, -10],
-         "components": [{"type": "Camera", "orthographicSize": 5.79, "backgroundColor": [0.36, 0.22, 0.12, 1]},
+        {"name": "Camera", "position": list(levels.field.CAMERA_POSITION),
+         "components": [{"type": "Camera", "orthographicSize": levels.field.CAMERA_SIZE,
+                         "backgroundColor": [0.36, 0.22, 0.12, 1]},
                         {"type": "GameplayCameraVorl", "_dampTime": 2, "_maxWidth": 25.5},
                         {"type": "CameraShake"}]},
         ground(),
