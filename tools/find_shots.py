@@ -28,6 +28,8 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 SPECIAL = {"BirdBlue", "BirdYellow", "BirdBlack", "BirdWhite"}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets"))
+import field  # noqa: E402  the birds' pull radius
 
 
 def pull(angle, strength):
@@ -91,9 +93,11 @@ def judge(events):
 
 
 def fan(special):
-    shots = [{"angle": a, "strength": s} for s in (1.0, 0.85, 0.7) for a in range(-10, 61, 3)]
+    # Pulls in world units: a full pull, and two shorter ones for the near structures.
+    full = field.PULL_RADIUS
+    shots = [{"angle": a, "strength": s * full} for s in (1.0, 0.85, 0.7) for a in range(-10, 77, 3)]
     if special:
-        shots += [{"angle": a, "strength": 1.0, "power": p} for p in (0.3, 0.6, 0.9) for a in range(-10, 61, 3)]
+        shots += [{"angle": a, "strength": full, "power": p} for p in (0.3, 0.6, 0.9) for a in range(-10, 77, 3)]
     return shots
 
 

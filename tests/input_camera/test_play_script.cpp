@@ -69,8 +69,8 @@ TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
 
 // The first level of the home scene whose line-up holds all four special kinds: its
 // birds are shot one after another, each tapped for its power, until every kind has
-// flown. The shots are short and flat (they land well before any structure), so the
-// level goes on whatever its pigs and blocks are.
+// flown. The shots are weak, steep lobs, tapped once the bird is past the slingshot's
+// front and still climbing, so the level goes on whatever its pigs and blocks are.
 Play FourSpecials() {
     static const std::vector<std::pair<std::string, std::string>> kinds = {
         {"BirdBlack", "black"}, {"BirdWhite", "white"}, {"BirdBlue", "blue"}, {"BirdYellow", "yellow"}};
@@ -97,7 +97,7 @@ Play FourSpecials() {
             std::vector<std::string> specials, seen;
             for (const std::string& bird : lineUp) {
                 if (seen.size() == kinds.size()) break;
-                script += "shoot -0.6 0\nwait 0.3\ntap-special\n";
+                script += "shoot -0.5 -1.2\nwait 0.7\ntap-special\n";
                 if (specials.empty()) script += "wait 0.2\nscreenshot SHOT\n";
                 for (const auto& [name, kind] : kinds)
                     if (bird == name) {

@@ -12,6 +12,7 @@ struct Ready {
     BirdVorl* bird;
     sf::Vec3 s;
     Ready() : bird(&w.AddBird()) {
+        bird->_dragRadius = 1;  // the cases below are worked out for a pull circle of 1
         w.Frames(2);
         s = w.world->SelectionPoint();
     }
@@ -193,12 +194,18 @@ TEST(Bird, ArrivingOnTheSlingshotMakesAFlyingBirdReady) {
 
 TEST(Bird, InFrontOfTheSlingshotIsStrict) {
     Ready r;
-    const float w = r.bird->Collider()->WorldBounds().size.x;
-    const float edge = r.s.x + 2 * r.bird->_dragRadius - w;
     r.bird->RigidBody()->SetBodyType(sf::BodyType::Kinematic);
-    r.bird->GetObject().SetPosition({edge, 3, r.s.z});
+    const float threshold = r.s.x + 2 * r.bird->_dragRadius;
+    auto place = [&](float x) { r.bird->GetObject().SetPosition({x, 3, r.s.z}); };
+    auto reach = [&] { return r.bird->GetObject().Position().x + r.bird->Collider()->WorldBounds().size.x; };
+    // The x at which the bird's right reach lands exactly on the threshold in float
+    // arithmetic (the box's width, measured where the bird stands, rounds with x).
+    float edge = threshold - r.bird->Collider()->WorldBounds().size.x;
+    place(edge);
+    for (int i = 0; i < 32 && reach() != threshold; ++i) place(edge = std::nextafter(edge, reach() > threshold ? -1e9f : 1e9f));
+    ASSERT_EQ(reach(), threshold);
     EXPECT_FALSE(r.bird->IsInFrontOfSlingshot());
-    r.bird->GetObject().SetPosition({edge + 1e-3f, 3, r.s.z});
+    place(edge + 1e-3f);
     EXPECT_TRUE(r.bird->IsInFrontOfSlingshot());
 }
 
@@ -215,7 +222,7 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         bool damped = false;  // the template's damping after a hit, else the flight's
         int atLeastSeconds = 0;
     } cases[] = {
-        {"creeping down a 0.06 degree plank", 0.06f, 0.3f, true},
+        {"creeping down a 0.08 degree plank", 0.08f, 0.3f, true},
         {"rolling down a 0.5 degree plank", 0.5f, 0, true},
         {"set down on a level plank", 0, 0, false},
         {"rolling to a stop on a level plank", 0, 1.5f, false},
@@ -244,9 +251,10 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         ASSERT_TRUE(bird.OutOfSlingShot());
         // Set down just above the plank's top, 7 units left of its middle.
         const float slope = std::tan(c.slopeDeg * 3.14159265f / 180);
-        bird.GetObject().SetPosition({-4, 2 + 7 * slope + 0.1f + 0.22f + 0.01f, 0});
+        const float radius = bird.Collider()->WorldBounds().size.y / 2;
+        bird.GetObject().SetPosition({-4, 2 + 7 * slope + 0.1f + radius + 0.01f, 0});
         bird.RigidBody()->SetVelocity(sf::Vec2{1, -slope}.Normalized() * c.push);
-        bird.RigidBody()->SetAngularVelocity(-c.push / 0.22f * 57.29578f);
+        bird.RigidBody()->SetAngularVelocity(-c.push / radius * 57.29578f);
         sf::Handle<BirdVorl> held(&bird);
         int contact = -1, death = -1;
         float lastSpeed = 0;

@@ -65,7 +65,8 @@ MAT = {
             grain="#9c5f2a", hi="#ffe2ad", sh="#7d4a1e", crack="#4a2810", deep="#6b3c17"),
     1: dict(name="stone", light="#d3d6da", mid="#b3b8be", dark="#8f959c", line="#4a5058",
             grain="#7a8088", hi="#f3f5f7", sh="#6a7078", crack="#363b42", deep="#7d838b"),
-    2: dict(name="ice", light="#e6f8ff", mid="#b9e6fb", dark="#8dd0f2", line="#3d94cc",
+    # ice's outline is a deep blue: the block stays 2:1 off snow and a pale sky
+    2: dict(name="ice", light="#e6f8ff", mid="#b9e6fb", dark="#8dd0f2", line="#235f96",
             grain="#ffffff", hi="#ffffff", sh="#5aaee0", crack="#ffffff", deep="#7cc4ea"),
     3: dict(name="iron", light="#7f8b98", mid="#626d79", dark="#4a535d", line="#1e2328",
             grain="#3b434c", hi="#a9b4bf", sh="#2c3238", crack="#15191d", deep="#2f363d"),

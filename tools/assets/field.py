@@ -15,10 +15,10 @@ PIECE_SCALE = 1.6
 BIRD_SCALE = 1.4
 # The pull circle's radius (every bird's _dragRadius). Each bird's _launchForce is its
 # authored force for a pull of 1 divided by this, so the strongest launch stays the same.
-PULL_RADIUS = 1.5
+PULL_RADIUS = 1.6
 
 # The ground's surface.
-GROUND_TOP = -4.3
+GROUND_TOP = -4.35
 # The slingshot's marker, the same in every level. Far enough from the world's left end
 # (-12.75) that a line-up of five birds, 1.75 bird widths apart, stays inside it.
 SLING_X = -7.6
@@ -35,9 +35,9 @@ CAMERA_POSITION = (7.5, -1.0, -10.0)
 
 # ---- derived: the slingshot's parts, from its art (Sprites/Slingshot/ANCHORS.txt) ----
 SELECT = (-0.15, 0.8)           # the selection point from the slingshot's position (a game constant)
-_ART_HALF_HEIGHT = 0.85         # Slingshot_back/front.svg: 170 px at 100 px a unit, pivot at the centre
-_ART_TIPS = ((-0.13, 0.78), (0.13, 0.74))  # back and front fork tips from the pivot
-_TIP_DROP = 0.08                # the tips sit this far below the waiting bird's centre
+_ART_HALF_HEIGHT = 0.85         # Slingshot_back/front.svg: 80 x 170 px at 100 px a unit, pivot at the centre
+_ART_TIPS = ((-0.28, 0.755), (0.28, 0.715))  # back and front fork tips from the pivot
+_TIP_DROP = 0.25                # the tips sit this far below the waiting bird's centre: the front band crosses its body, not its eyes
 SLING_ART = (SELECT[0], SELECT[1] - _TIP_DROP - SLING_ART_SCALE * (_ART_TIPS[0][1] + _ART_TIPS[1][1]) / 2)
 SLING_TIPS = tuple((round(SLING_ART[0] + SLING_ART_SCALE * x, 4), round(SLING_ART[1] + SLING_ART_SCALE * y, 4))
                    for x, y in _ART_TIPS)

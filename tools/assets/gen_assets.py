@@ -56,7 +56,10 @@ for k, kind in enumerate(KINDS):
         collider = {'type': 'PolygonCollider2D', 'points': sh['points']}
         area = polygon_area(sh['points'])
     collider['sharedMaterial'] = f'PhysicsMaterials/{MATS[slot]}'
-    body = {'type': 'Rigidbody2D', 'mass': round(area * DENSITY[slot], 4),
+    # Structures stand PIECE_SCALE times as big as authored; a block's mass shrinks by
+    # the same factor, so a bird's hit still topples as many blocks as it would at scale 1
+    # (toppling a block takes its weight times its size).
+    body = {'type': 'Rigidbody2D', 'mass': round(area * DENSITY[slot] / field.PIECE_SCALE, 4),
             'angularDamping': 1.5 if kind in ROUND else 0.05}
     s = SLOTS[slot]
     write(f'{G}/Blocks/{kind}.json', {'object': {'name': kind, 'tag': 'Rect', 'components': [
@@ -196,12 +199,14 @@ band_w = round(0.07 * k, 4)
 # so every launched bird passes through it.
 largest = max(r for _, r, *_ in BIRDS.values()) * field.BIRD_SCALE
 write(f'{G}/Slingshot.json', {'object': {'name': 'Slingshot', 'children': [
-    {'name': 'Back', **art, 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_back', 'sortingOrder': 1}]},
+    # Back to front: the back arm, its band and the pouch behind the bird (order 3), then
+    # the front band and the front arm over it.
+    {'name': 'Back', **art, 'components': [{'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_back', 'sortingOrder': 0}]},
     {'name': 'BandBack', 'components': [
-        {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 2, 'startWidth': band_w, 'endWidth': band_w},
+        {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 1, 'startWidth': band_w, 'endWidth': band_w},
         {'type': 'SlingshotVorl', '_positionOffset': [bx, by, 0], '_width': band_w}]},
     {'name': 'slingshot_base', 'position': [S[0], S[1], 1], 'scale': [k, k, 1], 'components': [
-        {'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_pouch', 'sortingOrder': 4}]},
+        {'type': 'SpriteRenderer', 'sprite': 'Sprites/Slingshot/Slingshot_pouch', 'sortingOrder': 2}]},
     {'name': 'BandFront', 'components': [
         {'type': 'LineRenderer', 'color': '#4a2312', 'sortingOrder': 5, 'startWidth': band_w, 'endWidth': band_w},
         {'type': 'SlingshotVorl', '_positionOffset': [fx, fy, 0], '_width': band_w}]},

@@ -244,7 +244,8 @@ void ReleaseSlot() { Adjust(1); }
 
 std::vector<Shot> Candidates(bool special, bool full) {
     std::vector<Shot> out;
-    // Below about 0.85 of a full pull no bird reaches the structures.
+    // Below about 0.85 of a full pull no bird reaches the far structures; the near ones are
+    // reached by a flat shot or a lob (up to 78 degrees) as well.
     const std::vector<float> strengths = full ? std::vector<float>{1.0f, 0.96f, 0.92f, 0.88f}
                                               : std::vector<float>{1.0f, 0.93f};
     const float step = full ? 1.0f : 2.0f;
@@ -253,7 +254,7 @@ std::vector<Shot> Candidates(bool special, bool full) {
                                : std::vector<float>{-1, 0.5f, 0.8f};
     for (float d : delays)
         for (float s : strengths)
-            for (float a = -4; a <= 62; a += step) out.push_back(Shot{a, s, d});
+            for (float a = -4; a <= 78; a += step) out.push_back(Shot{a, s, d});
     return out;
 }
 

@@ -23,8 +23,12 @@ SCALE = field.PIECE_SCALE
 PIG_RADIUS = {"BasicSmall": 0.21, "BasicMedium": 0.29, "BasicBig": 0.40}  # authored units
 # The anchors below are authored as they were for pieces of scale 1 with the slingshot
 # at x = -8.5; this moves them so that a structure stands as close to the slingshot as
-# the bigger pieces and the camera's fit of the opening view need.
-ANCHOR_SHIFT = -7.0
+# the bigger pieces and the camera's fit of the opening view need...
+ANCHOR_SHIFT = -7.5
+# ...but never nearer than this to the selection point: the pull circle, the slingshot's
+# trigger and the start of the flight stay clear (a level that reaches further left is
+# moved right).
+CLEAR_OF_SLING = 3.5
 MAP_LOOKS = ["Sprites/Backdrops/Map0", "Sprites/Backdrops/Map1", "Sprites/Backdrops/Map2"]
 MAP_NAMES = ["Meadow", "Canyon", "Glacier"]
 
@@ -231,11 +235,12 @@ def _(b):
 
 @structure("M1_Trolleys")
 def _(b):
-    top = b.put("troly", -0.8, 0)
-    b.put("wheels", -0.8, top)
-    top = b.put("troly", 0.8, 0)
-    top = b.put("sstone", 0.8, top)
-    b.put("wheels", 0.8, top)
+    # wide enough apart that a lobbed bird drops between them onto the pig
+    top = b.put("troly", -1.2, 0)
+    b.put("wheels", -1.2, top)
+    top = b.put("troly", 1.2, 0)
+    top = b.put("sstone", 1.2, top)
+    b.put("wheels", 1.2, top)
 
 
 @structure("M1_Colonnade")
@@ -402,7 +407,8 @@ def _(b):
 
 def L(birds, structures, anchor, pigs):
     """pigs: (kind, x, base) in the structure's frame; `base` is the surface it stands on.
-    `anchor` is authored; the level's structure anchor is at anchor + ANCHOR_SHIFT."""
+    `anchor` is authored; the level's structure anchor is at anchor + ANCHOR_SHIFT, or
+    further right (see CLEAR_OF_SLING)."""
     return {"birds": list(birds), "structures": structures, "anchor": anchor + ANCHOR_SHIFT, "pigs": pigs}
 
 
@@ -426,7 +432,7 @@ MAPS = [
         L([R, R, R], ["M1_StoneHut", "M1_Rubble"], 5.0, [(S, 0, 0), (M, 1.4, 0)]),
         L([R, R, K], ["M1_IronStack"], 5.5, [(M, 0, 1.76), (S, -1.0, 0), (S, 1.0, 0)]),
         L([W, W], ["M1_Bunker"], 6.0, [(M, 0, 0.44), (S, 0.9, 0.88)]),
-        L([R, Y, R], ["M1_Trolleys"], 5.5, [(S, -2.0, 0), (M, 0, 0), (S, 1.6, 0)]),
+        L([R, Y, R], ["M1_Trolleys"], 9.0, [(S, -2.4, 0), (M, 0, 0), (S, 2.1, 0)]),
         L([K, K, R], ["M1_Colonnade"], 5.5, [(G, 0, 0), (S, 0, 2.42)]),
         L([R, BL, K], ["M1_Pillars"], 5.5, [(S, -1.2, 2.2), (S, 0, 2.2), (S, 1.2, 2.2), (M, 2.2, 0)]),
         L([W, R, W], ["M1_Ledges"], 6.0, [(M, 0, 0), (S, -0.6, 2.42), (S, 0.6, 2.42), (S, -1.7, 1.1)]),
@@ -503,3 +509,20 @@ def pig_positions(level):
             raise SystemExit(f"pig {kind} at x {x} is outside the level")
         out.append((kind, (round(level["anchor"] + cx * SCALE, 4), round(GROUND_TOP + cy * SCALE, 4))))
     return out
+
+
+def extent(level):
+    """World x of the leftmost and rightmost block or pig of a level."""
+    xs = []
+    for name in level["structures"]:
+        for _, l, _, r, _ in boxes(name):
+            xs += [l, r]
+    for kind, x, _ in level["pigs"]:
+        xs += [x - PIG_RADIUS[kind], x + PIG_RADIUS[kind]]
+    return level["anchor"] + SCALE * min(xs), level["anchor"] + SCALE * max(xs)
+
+
+for _levels in MAPS:
+    for _level in _levels:
+        _left = field.SLING[0] + field.SELECT[0] + CLEAR_OF_SLING
+        _level["anchor"] = round(_level["anchor"] + max(0.0, _left - extent(_level)[0]), 4)

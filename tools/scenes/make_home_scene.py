@@ -47,7 +47,7 @@ def clip(path):
 
 # Backdrop layers and their parallax speeds: a negative speed makes a layer follow the
 # camera by |speed| x the physics step (1/60 s) of its move, so distant layers lag.
-BACKDROP_LAYERS = [("Sky", 0.0, 0, -54.0), ("Clouds", 3.2, 1, -42.0), ("Far", GROUND_TOP, 2, -27.0),
+BACKDROP_LAYERS = [("Sky", -7.0, 0, -54.0), ("Clouds", 3.2, 1, -42.0), ("Far", GROUND_TOP, 2, -27.0),
                    ("Near", GROUND_TOP, 3, -12.0)]
 
 

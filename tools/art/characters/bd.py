@@ -28,6 +28,34 @@ def tiled(fn, x, half):
 def layer(map_, name, w, h, body, defs=None, pivot=None, comment=None):
     write(f"Backdrops/{map_}/{name}.svg", svg(w, h, body, defs=defs, comment=comment), pivot=pivot)
 
+
+# The widest view the camera shows (the whole world width on a 4:3 screen, about 19 units
+# high about y = -1) reaches past the sky's and the ground's painted parts; these reach
+# further: the zenith colour goes on above the sky, the deep soil on below the ground.
+SKY_ABOVE = 500
+GROUND_BELOW = 420
+
+
+def sky_layer(map_, h, body, defs, zenith, comment):
+    """The sky, SKY_ABOVE px taller than painted; its pivot is its bottom edge."""
+    top = [rect(0, 0, TW, SKY_ABOVE + 2, fill=zenith), g(body, transform=f"translate(0 {SKY_ABOVE})")]
+    layer(map_, "Sky", TW, h + SKY_ABOVE, top, defs, pivot=(0.5, 0), comment=comment)
+
+
+def ground_layer(map_, h, body, defs, deep, deeper, seed, comment):
+    """The ground, GROUND_BELOW px deeper than painted: the soil darkens on down, with a
+    few stones; its pivot is its top edge, the ground line."""
+    defs = list(defs) + [lin_grad("deep", [(0, deep), (1, deeper)], user=True, x1="0", y1=str(h), x2="0", y2=str(h + GROUND_BELOW))]
+    body = list(body) + [rect(0, h - 2, TW, GROUND_BELOW + 2, fill="url(#deep)")]
+    r = rng(seed)
+    for i in range(28):
+        x = i * 143 + 60 * r()
+        y = h + 40 + (GROUND_BELOW - 80) * r()
+        s = 0.5 + 0.8 * r()
+        body += tiled(lambda xx: [ellipse(xx, y, 20 * s, 11 * s, fill=deeper, op=0.7),
+                                  ellipse(xx, y - 2, 15 * s, 8 * s, fill=deep, stroke=deeper, sw=2, op=0.9)], x, 22 * s)
+    layer(map_, "Ground", TW, h + GROUND_BELOW, body, defs, pivot=(0.5, 1), comment=comment)
+
 def cloud(x, y, s, fill="#ffffff", shade="#d8e6f3", light=None, op=1.0, flat=True):
     """Puffy cloud with a flat base, width about 300*s."""
     cs = [(-95, -10, 48), (-40, -45, 62), (30, -55, 70), (95, -25, 52), (135, 0, 34), (-135, 5, 30)]

@@ -12,7 +12,7 @@ for x in range(200, 4000, 650):  # faint high streaks
     body += tiled(lambda xx: [ellipse(xx, y, 260, 18, fill="#ffffff", op=0.22)], x, 260)
 for x in (400, 1500, 2500, 3500):  # soft cloud banks near the horizon
     body += tiled(lambda xx: [ellipse(xx, 1240, 520, 110, fill="#ffffff", op=0.35), ellipse(xx + 200, 1200, 300, 90, fill="#ffffff", op=0.3)], x, 720)
-layer(M, "Sky", TW, 1400, body, defs, comment="Meadow sky")
+sky_layer(M, 1400, body, defs, "#3a86de", comment="Meadow sky")
 
 # ---------------- far hills
 defs = [lin_grad("f1", [(0, "#a9d7c8"), (1, "#8cc3b6")], user=True, x1="0", y1="100", x2="0", y2="600"),
@@ -84,7 +84,7 @@ body.append(rect(0, 0, TW, 4, fill="#a6e878"))
 for i in range(200):  # blades on the lip
     x = i * 20 + 6
     body.append(path(f"M{f(x)} 16 L{f(x + 5)} 28 L{f(x + 10)} 16 Z", fill="#7fd052"))
-layer(M, "Ground", TW, 300, body, defs, pivot=(0.5, 1), comment="Meadow ground")
+ground_layer(M, 300, body, defs, "#6e4222", "#4e2e16", 71, comment="Meadow ground")
 
 # ---------------- clouds
 body = []

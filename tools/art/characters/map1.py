@@ -13,7 +13,7 @@ for i in range(40):  # first stars in the dusk
     body += tiled(lambda xx: [circle(xx, y, rr, fill="#fff4e0", op=o)], x, rr)
 for (x, y, w) in ((600, 760, 700), (1900, 690, 540), (3000, 820, 820), (3700, 610, 400)):
     body += tiled(lambda xx: [ellipse(xx, y, w, 22, fill="#ffb0a0", op=0.45), ellipse(xx + w * 0.2, y + 40, w * 0.6, 14, fill="#ffd0a0", op=0.4)], x, w)
-layer(M, "Sky", TW, 1400, body, defs, comment="Canyon sunset sky")
+sky_layer(M, 1400, body, defs, "#35285e", comment="Canyon sunset sky")
 
 # ---------------- far mesas
 def mesa_shape(x, segs):
@@ -85,22 +85,6 @@ def butte(x, y, w, h, seed=1):
         o.append(path(f"M{f(L + 2 - k * 6)} {f(yy)} L{f(R - w * 0.25)} {f(yy + 3)}", stroke="#e08850", sw=3, cap="round", op=0.5))
     return o
 
-def cactus(x, y, s):
-    G, GO, GL = "#5c9a3c", "#23461a", "#8ac45c"
-    o = []
-    arms = [f"M{f(x)} {f(y - 70 * s)} L{f(x - 34 * s)} {f(y - 70 * s)} L{f(x - 34 * s)} {f(y - 110 * s)}",
-            f"M{f(x)} {f(y - 50 * s)} L{f(x + 30 * s)} {f(y - 50 * s)} L{f(x + 30 * s)} {f(y - 96 * s)}"]
-    trunk = f"M{f(x)} {f(y)} L{f(x)} {f(y - 150 * s)}"
-    for d, wdt in ((trunk, 30), (arms[0], 20), (arms[1], 20)):
-        o.append(path(d, stroke=GO, sw=(wdt + 7) * s, cap="round"))
-    for d, wdt in ((trunk, 30), (arms[0], 20), (arms[1], 20)):
-        o.append(path(d, stroke=G, sw=wdt * s, cap="round"))
-    o.append(path(f"M{f(x - 6 * s)} {f(y - 6 * s)} L{f(x - 6 * s)} {f(y - 146 * s)}", stroke=GL, sw=5 * s, cap="round"))
-    o.append(path(f"M{f(x - 38 * s)} {f(y - 74 * s)} L{f(x - 38 * s)} {f(y - 108 * s)} M{f(x + 26 * s)} {f(y - 54 * s)} L{f(x + 26 * s)} {f(y - 94 * s)}", stroke=GL, sw=3.5 * s, cap="round"))
-    o.append(path(f"M{f(x + 7 * s)} {f(y - 10 * s)} L{f(x + 7 * s)} {f(y - 140 * s)}", stroke="#3f7a2a", sw=3 * s, cap="round"))
-    o.append(circle(x + 2 * s, y - 165 * s, 7 * s, fill="#ff6f91", stroke="#8a2040", sw=2))
-    return o
-
 def boulder(x, y, s):
     d = smooth_closed([(x - 40 * s, y), (x - 36 * s, y - 26 * s), (x - 8 * s, y - 44 * s), (x + 28 * s, y - 36 * s), (x + 44 * s, y - 8 * s), (x + 40 * s, y + 2)])
     return [path(d, fill="#b85a34", stroke=OL, sw=3.5), ellipse(x - 10 * s, y - 28 * s, 14 * s, 7 * s, rot=-15, fill="#e08a58")]
@@ -111,16 +95,15 @@ r = rng(17)
 for (x, w, h) in ((350, 260, 220), (1600, 200, 260), (2700, 300, 200), (3650, 180, 170)):
     y = wave(x, 300, terms) + 40
     body += tiled(lambda xx: butte(xx, y, w, min(h, y - 16), seed=int(x)), x, w / 2 + 40)
+# No cacti: upright green pillars in the play band read as pieces. The draws keep the
+# boulders where they were.
 for x in (120, 820, 1150, 2050, 2400, 3150, 3420):
-    s = 0.75 + 0.35 * r()
-    y = wave(x, 300, terms) + 50 + 30 * r()
-    s = min(s, (y - 12) / 172)
-    body += tiled(lambda xx: cactus(xx, y, s), x, 40 * s)
+    r(), r()
 for x in (560, 1350, 1900, 2950, 3850):
     s = 0.7 + 0.6 * r()
     y = wave(x, 300, terms) + 60 + 40 * r()
     body += tiled(lambda xx: boulder(xx, y, s), x, 45 * s)
-layer(M, "Near", TW, 400, body, defs, pivot=(0.5, 0), comment="Canyon near rocks and cacti")
+layer(M, "Near", TW, 400, body, defs, pivot=(0.5, 0), comment="Canyon near rocks")
 
 # ---------------- ground
 defs = [lin_grad("rock", [(0, "#d08a4a"), (1, "#8a4424")], user=True, x1="0", y1="30", x2="0", y2="300")]
@@ -144,7 +127,7 @@ body.append(rect(0, 0, TW, 6, fill="#ffdca0"))
 for i in range(80):  # ripples in the sand
     x = i * 50 + 10
     body.append(path(f"M{f(x)} {f(18 + (i % 3) * 5)} q12 -5 24 0", stroke="#d89c58", sw=3, cap="round"))
-layer(M, "Ground", TW, 300, body, defs, pivot=(0.5, 1), comment="Canyon ground")
+ground_layer(M, 300, body, defs, "#8a4424", "#5e2c16", 72, comment="Canyon ground")
 
 # ---------------- clouds: long sunset streaks
 body = []

@@ -27,7 +27,7 @@ body.append(ribbon(380, 60, 1, 4.0, 120, "au1"))
 body += [circle(3150, 330, 330, fill="url(#moon)"), circle(3150, 330, 95, fill="#f2f7ff"),
          circle(3190, 300, 88, fill="#102454", op=0.0),
          circle(3120, 300, 16, fill="#d4e2f4"), circle(3185, 360, 22, fill="#d4e2f4"), circle(3170, 290, 9, fill="#d4e2f4")]
-layer(M, "Sky", TW, 1400, body, defs, comment="Glacier night sky")
+sky_layer(M, 1400, body, defs, "#081233", comment="Glacier night sky")
 
 # ---------------- far peaks
 def peaks(base, seed, count, hmin, hmax):
@@ -82,17 +82,6 @@ def pine(x, y, s):
         o.append(path(sd, fill="#f4f9ff"))
     return o
 
-def spikes(x, y, s):
-    o = []
-    for dx, h, w, tilt in ((-30, 90, 18, -12), (0, 150, 24, 3), (28, 110, 20, 14), (50, 60, 14, 22)):
-        bx = x + dx * s
-        tip = (bx + math.tan(math.radians(tilt)) * h * s, y - h * s)
-        d = poly([(bx - w * s, y + 4), tip, (bx + w * s, y + 4)])
-        o.append(path(d, fill="#9fe0f8", stroke="#2a78a8", sw=3))
-        o.append(path(poly([(bx - w * s * 0.1, y + 2), tip, (bx + w * s, y + 4)]), fill="#6cc4ea"))
-        o.append(path(f"M{f(bx - w * s * 0.5)} {f(y - 6)} L{f(tip[0] - w * s * 0.15)} {f(tip[1] + 20 * s)}", stroke="#ffffff", sw=3, cap="round", op=0.8))
-    return o
-
 body = [path(dn, fill="url(#n1)"), path(ridge_line(pn), transform="translate(0 -3)", stroke=OL, sw=3, cap="round", op=0.45),
         path(ridge_line(pn), transform="translate(0 4)", stroke="#ffffff", sw=8, cap="round")]
 r = rng(29)
@@ -101,11 +90,7 @@ for x in (150, 420, 1100, 1340, 2000, 2650, 2900, 3500, 3760):
     y = wave(x, 270, terms) + 40 + 30 * r()
     s = min(s, (y - 12) / 240)
     body += tiled(lambda xx: pine(xx, y, s), x, 75 * s)
-for x in (760, 1700, 2300, 3200):
-    s = 0.8 + 0.4 * r()
-    y = wave(x, 270, terms) + 55
-    s = min(s, (y - 12) / 150)
-    body += tiled(lambda xx: spikes(xx, y, s), x, 80 * s)
+# No ice crystals: clear blue shards in the play band read as ice blocks.
 layer(M, "Near", TW, 400, body, defs, pivot=(0.5, 0), comment="Glacier near hills")
 
 # ---------------- ground
@@ -135,7 +120,7 @@ for i in range(40):  # icicles hanging from the snow lip
     y0 = scal(x) - 2
     L = 18 + 14 * (i % 4)
     body.append(path(f"M{f(x - 7)} {f(y0)} L{f(x)} {f(y0 + L)} L{f(x + 7)} {f(y0)} Z", fill="#c6ecff", stroke="#24426e", sw=2))
-layer(M, "Ground", TW, 300, body, defs, pivot=(0.5, 1), comment="Glacier ground")
+ground_layer(M, 300, body, defs, "#34507e", "#1e3256", 73, comment="Glacier ground")
 
 # ---------------- clouds and snow
 body = []

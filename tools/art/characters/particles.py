@@ -5,10 +5,11 @@ from birds import FEATHER_COLS
 def P(name, w, h, body, defs=None, comment=None):
     write(f"Particles/{name}.svg", svg(w, h, body, defs=defs, comment=comment))
 
-# trail dot
-P("TrailDot", 14, 14, [circle(7, 7, 6.6, fill="#3a4458", op=0.45), circle(7, 7, 5.2, fill="#ffffff"),
-                        path(crescent((7, 7), 5.2, (6.05, 5.94), 5.2), fill="#d6dcea"), circle(5.4, 5.3, 1.4, fill="#ffffff")],
-  comment="Trajectory dot: a dark halo keeps it readable over bright skies and flowers")
+# trail dot: as big as a pebble at play size, with a solid dark rim, so that a line of
+# them reads as the bird's path and never as the meadow's small flowers
+P("TrailDot", 24, 24, [circle(12, 12, 11.4, fill="#26304a"), circle(12, 12, 8.6, fill="#ffffff"),
+                        path(crescent((12, 12), 8.6, (10.4, 10.2), 8.6), fill="#d6dcea"), circle(9.2, 9.0, 2.3, fill="#ffffff")],
+  comment="Trajectory dot: a solid dark rim keeps it readable over bright skies and flowers")
 
 # feathers
 for key, nm in (("BirdRed", "red"), ("BirdBlue", "blue"), ("BirdYellow", "yellow"), ("BirdBlack", "black"), ("BirdWhite", "white")):

@@ -1,7 +1,8 @@
 from face import *
 from birds import rng
 
-PIG = dict(body="#86d64e", shade="#5aa82c", ol="#2c6312", lid="#86d64e", snout="#a8e771", snout_ol="#2c6312",
+# The outline is dark enough to stand 2:1 off the brightest meadow green behind a pig.
+PIG = dict(body="#86d64e", shade="#5aa82c", ol="#1f4a0c", lid="#86d64e", snout="#a8e771", snout_ol="#2c6312",
            nostril="#2c6312", ear_in="#5aa82c", brow="#1f4a0c", bruise="#8a46c8", blackeye="#4a2a78")
 SIZES = {"BasicSmall": (44, 42, 3.0), "BasicMedium": (62, 58, 3.4), "BasicBig": (86, 80, 4.0)}
 

@@ -1,11 +1,13 @@
 import sys
 from face import *
-W, H = 56, 170
+# The fork is wider than the largest bird, so a waiting bird sits between its tips:
+# the back arm behind it, the front arm over it.
+W, H = 80, 170
 WOOD, LIGHT, DARK, OL = "#a5672f", "#d1924e", "#70401a", "#3b200b"
-BACK_ARM = "M27.5 122 L27.5 108 C26.5 74 15 56 15 9.5"
-FRONT_ARM = "M28.5 122 L28.5 108 C29.5 74 41 58 41 13.5"
-TRUNK_L = "M28 164 L28 104"
-FLARE = "M18 169 C22 166 23.5 160 23.5 152 L32.5 152 C32.5 160 34 166 38 169 Z"
+BACK_ARM = "M39.5 122 L39.5 108 C38.5 72 14 62 12 9.5"
+FRONT_ARM = "M40.5 122 L40.5 108 C41.5 72 66 64 68 13.5"
+TRUNK_L = "M40 164 L40 104"
+FLARE = "M30 169 C34 166 35.5 160 35.5 152 L44.5 152 C44.5 160 46 166 50 169 Z"
 
 def arm(d, fill=True, outline=True, w=10, top=None):
     out = []
@@ -30,31 +32,31 @@ def wrap(cx, cy, ang=0):
 back = []
 back.append(path(FLARE, fill=OL, stroke=OL, sw=6))
 back += arm(TRUNK_L, fill=False, w=11)
-back += arm(BACK_ARM, fill=False, top=(15, 9.5))
+back += arm(BACK_ARM, fill=False, top=(12, 9.5))
 back.append(path(FLARE, fill=WOOD))
 back += arm(TRUNK_L, outline=False, w=11)
-back += arm(BACK_ARM, outline=False, top=(15, 9.5))
-back += arm_detail("M27.3 101 C26.3 74 15 56 15 14", -2.6)
-back.append(path("M25 162 L25 104", stroke=LIGHT, sw=2.6, cap="round", op=0.85))
-back.append(path("M31.1 160 L31.1 106", stroke=DARK, sw=2.2, cap="round", op=0.55))
-back.append(path("M28 150 Q27 140 28.5 128 M27 122 Q28.5 116 27.5 110", stroke=DARK, sw=1.2, cap="round", op=0.7))
-back.append(ellipse(28.5, 136, 2.6, 3.6, fill=DARK, stroke=OL, sw=0.8))
-back.append(ellipse(28.2, 135.3, 1.1, 1.6, fill=WOOD))
-back.append(path("M20 166 Q28 162.5 36 166", stroke=DARK, sw=1.6, cap="round", op=0.6))
-back.append(wrap(15, 8.5))
+back += arm(BACK_ARM, outline=False, top=(12, 9.5))
+back += arm_detail("M39.3 101 C38.3 72 14 62 12 14", -2.6)
+back.append(path("M37 162 L37 104", stroke=LIGHT, sw=2.6, cap="round", op=0.85))
+back.append(path("M43.1 160 L43.1 106", stroke=DARK, sw=2.2, cap="round", op=0.55))
+back.append(path("M40 150 Q39 140 40.5 128 M39 122 Q40.5 116 39.5 110", stroke=DARK, sw=1.2, cap="round", op=0.7))
+back.append(ellipse(40.5, 136, 2.6, 3.6, fill=DARK, stroke=OL, sw=0.8))
+back.append(ellipse(40.2, 135.3, 1.1, 1.6, fill=WOOD))
+back.append(path("M32 166 Q40 162.5 48 166", stroke=DARK, sw=1.6, cap="round", op=0.6))
+back.append(wrap(12, 8.5))
 write("Slingshot/Slingshot_back.svg", svg(W, H, back, comment="Slingshot: trunk and back arm (drawn behind the bird)"))
 
 front = []
-front += arm(FRONT_ARM, fill=False, top=(41, 13.5))
-front += arm(FRONT_ARM, outline=False, top=(41, 13.5))
-front.append(path("M28 130 L28 100", stroke=WOOD, sw=11))
-front += arm_detail("M28.7 101 C29.7 74 41 58 41 18", -2.6)
-front.append(path("M25 130 L25 104", stroke=LIGHT, sw=2.6, op=0.85))
-front.append(circle(25, 104, 1.3, fill=LIGHT, op=0.85))
-front.append(path("M31.1 130 L31.1 106", stroke=DARK, sw=2.2, op=0.55))
-front.append(circle(31.1, 106, 1.1, fill=DARK, op=0.55))
-front.append(path("M27 122 Q28.5 116 27.5 110", stroke=DARK, sw=1.2, cap="round", op=0.7))
-front.append(wrap(41, 12.5))
+front += arm(FRONT_ARM, fill=False, top=(68, 13.5))
+front += arm(FRONT_ARM, outline=False, top=(68, 13.5))
+front.append(path("M40 130 L40 100", stroke=WOOD, sw=11))
+front += arm_detail("M40.7 101 C41.7 72 66 64 68 18", -2.6)
+front.append(path("M37 130 L37 104", stroke=LIGHT, sw=2.6, op=0.85))
+front.append(circle(37, 104, 1.3, fill=LIGHT, op=0.85))
+front.append(path("M43.1 130 L43.1 106", stroke=DARK, sw=2.2, op=0.55))
+front.append(circle(43.1, 106, 1.1, fill=DARK, op=0.55))
+front.append(path("M39 122 Q40.5 116 39.5 110", stroke=DARK, sw=1.2, cap="round", op=0.7))
+front.append(wrap(68, 12.5))
 write("Slingshot/Slingshot_front.svg", svg(W, H, front, comment="Slingshot: front arm (drawn over the bird)"))
 
 pouch = [path("M2 5.5 C7 6.5 10 13.5 15 13.5 C20 13.5 23 6.5 28 5.5 L28.5 9 C23.5 10.5 20.5 15 15 15 C9.5 15 6.5 10.5 1.5 9 Z",
@@ -73,13 +75,13 @@ write("Slingshot/Slingshot_pouch.svg", svg(30, 16, pouch, comment="Slingshot pou
 
 open(os.path.join(OUT, "Slingshot", "ANCHORS.txt"), "w").write(
 """Slingshot band anchors, in world units from the sprite pivot (the centre of the
-56 x 170 px viewBox at 100 px per unit; x right, y up). Both slingshot sprites
+80 x 170 px viewBox at 100 px per unit; x right, y up). Both slingshot sprites
 share the viewBox and pivot.
 
-back fork top (Slingshot_back.svg):   -0.13, +0.78
-front fork top (Slingshot_front.svg): +0.13, +0.74
+back fork top (Slingshot_back.svg):   -0.28, +0.755
+front fork top (Slingshot_front.svg): +0.28, +0.715
 
-Draw order: Slingshot_back, back band, bird and Slingshot_pouch, front band,
+Draw order: Slingshot_back, back band, Slingshot_pouch, bird, front band,
 Slingshot_front. Band colour that matches the leather: #4a2312 (outline #2e1206).
 Slingshot_pouch (30 x 16 px) has its pivot at its centre; its rings sit at
 (-0.128, +0.012) and (+0.128, +0.012) from it.

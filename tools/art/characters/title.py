@@ -1,6 +1,5 @@
 import sys
 from birds import *
-import sling
 
 SW = 42          # letter stroke
 OLW = 14         # outline added around letters
@@ -103,17 +102,8 @@ def splash():
     gr = [(x, 985 + 8 * math.sin(x / 40.0)) for x in range(-40, W + 41, 20)]
     out.append(path(smooth_open(gr) + f" L{W + 40} {H} L-40 {H} Z", fill="#5fb43e"))
     out.append(path(smooth_open(gr), stroke="#2f6a22", sw=4, op=0.7))
-    # slingshot silhouette on the hill, with a band
+    # no slingshot on the hill: the menus' buttons stand there at some window shapes
     SIL = "#1d3b2c"
-    k = 3.4
-    tx, ty = 330 - 28 * k, 1000 - 170 * k
-    sil = []
-    for d, wdt in ((sling.TRUNK_L, 17), (sling.BACK_ARM, 16), (sling.FRONT_ARM, 16)):
-        sil.append(path(d, stroke=SIL, sw=wdt))
-    sil.append(circle(15, 9.5, 8, fill=SIL)); sil.append(circle(41, 13.5, 8, fill=SIL))
-    sil.append(path(sling.FLARE, fill=SIL, stroke=SIL, sw=6))
-    sil.append(path("M15 9 Q26 40 41 13", stroke=SIL, sw=3.2))
-    out.append(g(sil, transform=f"translate({f(tx)} {f(ty)}) scale({k})"))
     # two tiny flying bird silhouettes
     for (bx, by, s) in ((560, 260, 1.0), (640, 300, 0.7)):
         out.append(path(f"M{bx - 22 * s} {by} Q{bx - 10 * s} {by - 14 * s} {bx} {by} Q{bx + 10 * s} {by - 14 * s} {bx + 22 * s} {by}", stroke=SIL, sw=4 * s, cap="round", op=0.6))
