@@ -189,13 +189,13 @@ struct Neighbours {
 };
 }  // namespace
 
-// The blast at (3.4, 1.0), reach 2: a pig and a plank right under it, a loose plank
-// 1.5 away to the right, another plank 2.9 away.
+// The blast at (3.65, 1.0), reach 2: a pig (of the game's size) and a plank right under it, a loose plank
+// 1.5 away to the right, another plank 3.2 away.
 struct BlastScene {
     PiecesWorld w;
     Neighbours n{w, 3};
     BlockVorl* loose = w.SpawnFixture("block_life20.json", {5.2f, 0.11f, 0}).GetComponent<BlockVorl>();
-    BlockVorl* beyond = w.SpawnFixture("block_life20.json", {6.8f, 0.11f, 0}).GetComponent<BlockVorl>();
+    BlockVorl* beyond = w.SpawnFixture("block_life20.json", {7.3f, 0.11f, 0}).GetComponent<BlockVorl>();
     sf::Vec3 looseAt, beyondAt;
     TraceLog trace;
     BirdVorlBlack* black = nullptr;
@@ -206,7 +206,7 @@ struct BlastScene {
         w.Seconds(1);
         looseAt = loose->GetObject().Position();
         beyondAt = beyond->GetObject().Position();
-        black = &Flying<BirdVorlBlack>(w, "BirdBlack", {3.4f, 1.0f, 0}, {0.5f, 0});
+        black = &Flying<BirdVorlBlack>(w, "BirdBlack", {3.65f, 1.0f, 0}, {0.5f, 0});
         black->RigidBody()->SetGravityScale(0);
         black->_explosionArea = 2;
         black->_explosionPower = 8;
