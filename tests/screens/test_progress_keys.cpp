@@ -14,7 +14,7 @@ namespace {
 using Value = std::variant<int, std::string>;
 using Stored = std::map<std::string, Value>;
 
-struct StoreTest : ::testing::Test {
+struct ProgressKeysTest : ::testing::Test {
     sf::ProgressStore store;
     sf::ProgressStore* previous = nullptr;
     void SetUp() override { previous = sf::ProgressStore::SetCurrent(&store); }
@@ -52,9 +52,9 @@ struct Rule {
     Stored after;
 };
 
-constexpr int kAbsent = StoreTest::kAbsent;
+constexpr int kAbsent = ProgressKeysTest::kAbsent;
 
-TEST_F(StoreTest, EachKeyFollowsItsRule) {
+TEST_F(ProgressKeysTest, EachKeyFollowsItsRule) {
     using namespace ProgressKeys;
     const std::vector<Rule> rules = {
         // best-of stars and scores
@@ -116,7 +116,7 @@ TEST_F(StoreTest, EachKeyFollowsItsRule) {
     }
 }
 
-TEST_F(StoreTest, ReadsGiveTheDefaultForDamagedValues) {
+TEST_F(ProgressKeysTest, ReadsGiveTheDefaultForDamagedValues) {
     using namespace ProgressKeys;
     struct Read {
         Stored stored;
@@ -148,7 +148,7 @@ TEST_F(StoreTest, ReadsGiveTheDefaultForDamagedValues) {
     }
 }
 
-TEST_F(StoreTest, SoundSwitchReadsOnlyABooleanText) {
+TEST_F(ProgressKeysTest, SoundSwitchReadsOnlyABooleanText) {
     const std::vector<std::pair<Value, bool>> cases = {
         {std::string("True"), true},   {std::string("False"), false}, {std::string(" true \n"), true},
         {std::string("TRUE"), true},   {std::string("yes"), false},   {std::string("1"), false},

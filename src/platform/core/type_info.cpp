@@ -1,5 +1,6 @@
 #include "platform/core/type_info.h"
 #include <map>
+#include <stdexcept>
 #include "platform/core/component.h"
 
 namespace sf {
@@ -30,6 +31,15 @@ const OpFn* TypeInfo::FindOp(const std::string& name) const {
     return nullptr;
 }
 
+std::string TypeInfo::CheckOpArgument(const std::string& name, const Json& arg) const {
+    for (const TypeInfo* t = this; t; t = t->_base) {
+        if (!t->_ops.count(name)) continue;
+        auto it = t->_opArgChecks.find(name);
+        return it == t->_opArgChecks.end() ? std::string() : it->second(arg);
+    }
+    return {};
+}
+
 namespace TypeRegistry {
 namespace {
 std::map<std::string, TypeInfo*>& Map() {
@@ -37,7 +47,12 @@ std::map<std::string, TypeInfo*>& Map() {
     return m;
 }
 }  // namespace
-void Register(TypeInfo& info) { Map()[info.Name()] = &info; }
+void Register(TypeInfo& info) {
+    auto [it, added] = Map().emplace(info.Name(), &info);
+    if (!added && it->second != &info)
+        throw std::logic_error("two component classes are named '" + info.Name() + "': " +
+                               it->second->DeclaredAs() + " and " + info.DeclaredAs());
+}
 const TypeInfo* Find(const std::string& name) {
     auto it = Map().find(name);
     return it == Map().end() ? nullptr : it->second;

@@ -9,8 +9,10 @@
 //                                type.Field("speed", &MyScript::speed);
 //                                type.Op("Jump", &MyScript::Jump);
 //                            }
+#include <cmath>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,12 @@ using OpFn = std::function<void(Component&, const Json& arg)>;
 
 class TypeInfo {
 public:
-    TypeInfo(std::string name, const TypeInfo* base) : _name(std::move(name)), _base(base) {}
+    // `declaredAs`: the class as its definition spells it and where ("sf::Image in
+    // src/platform/ui/ui_image.cpp"), for messages about it.
+    TypeInfo(std::string name, const TypeInfo* base, std::string declaredAs = {})
+        : _name(std::move(name)), _base(base), _declaredAs(std::move(declaredAs)) {}
     const std::string& Name() const { return _name; }
+    const std::string& DeclaredAs() const { return _declaredAs.empty() ? _name : _declaredAs; }
     const TypeInfo* Base() const { return _base; }
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t; t = t->_base)
@@ -53,18 +59,26 @@ public:
     std::vector<const FieldInfo*> AllFields() const;
     // Looks through the base classes too; nullptr when no class in the chain has it.
     const OpFn* FindOp(const std::string& name) const;
+    // Why `arg` cannot be the argument of operation `name` ("expected a number, found
+    // \"abc\""); empty when it can, or when there is no such operation.
+    std::string CheckOpArgument(const std::string& name, const Json& arg) const;
 
     std::function<std::unique_ptr<Component>()> _create;
     std::vector<FieldInfo> _fields;
     std::map<std::string, OpFn> _ops;
+    std::map<std::string, std::function<std::string(const Json&)>> _opArgChecks;
 
 private:
     std::string _name;
     const TypeInfo* _base;
+    std::string _declaredAs;
 };
 
 // Every registered component class, by name (the name used in data files).
 namespace TypeRegistry {
+// Throws std::logic_error naming both classes when another class already has the name:
+// data files name classes, so two of one name would make every file that names it
+// mean one of them silently.
 void Register(TypeInfo& info);
 const TypeInfo* Find(const std::string& name);
 std::vector<const TypeInfo*> All();
@@ -93,7 +107,8 @@ public:
     }
 
     // Operations: any member function taking nothing or one int/float/bool/string;
-    // its result, if any, is dropped.
+    // its result, if any, is dropped. A call with an argument that is not of the
+    // operation's kind throws std::invalid_argument (null gives the kind's default).
     template <class R>
     TypeBuilder& Op(const std::string& name, R (T::*fn)()) {
         _info._ops[name] = [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); };
@@ -104,6 +119,14 @@ public:
         using Arg = std::decay_t<A>;
         _info._ops[name] = [fn](Component& c, const Json& arg) {
             (static_cast<T&>(c).*fn)(ArgFromJson<Arg>(arg));
+        };
+        _info._opArgChecks[name] = [](const Json& arg) -> std::string {
+            try {
+                ArgFromJson<Arg>(arg);
+                return {};
+            } catch (const std::invalid_argument& e) {
+                return e.what();
+            }
         };
         return *this;
     }
@@ -116,14 +139,26 @@ private:
             if (j.is_null()) return std::string();
             return j.dump();
         } else if constexpr (std::is_same_v<Arg, bool>) {
-            return j.is_boolean() ? j.get<bool>() : (j.is_number() ? j.get<double>() != 0 : false);
+            if (j.is_boolean()) return j.get<bool>();
+            if (j.is_number()) return j.get<double>() != 0;
+            if (j.is_null()) return false;
+            throw std::invalid_argument("expected true or false, found " + j.dump());
         } else if constexpr (std::is_arithmetic_v<Arg> || std::is_enum_v<Arg>) {
             if (j.is_number()) return static_cast<Arg>(j.get<double>());
             if (j.is_boolean()) return static_cast<Arg>(j.get<bool>() ? 1 : 0);
+            if (j.is_null()) return Arg{};
             if (j.is_string()) {
-                try { return static_cast<Arg>(std::stod(j.get<std::string>())); } catch (...) {}
+                const std::string& s = j.get_ref<const std::string&>();
+                size_t used = 0;
+                double v = 0;
+                try {
+                    v = std::stod(s, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used > 0 && used == s.size() && std::isfinite(v)) return static_cast<Arg>(v);
             }
-            return Arg{};
+            throw std::invalid_argument("expected a number, found " + j.dump());
         } else {
             static_assert(sizeof(Arg) == 0, "operation argument must be a number, bool or string");
         }
@@ -160,7 +195,8 @@ private:
     static void DESCRIBE(::sf::TypeBuilder<T>& type);                                          \
     ::sf::TypeInfo& T::StaticType() {                                                          \
         static ::sf::TypeInfo* info = [] {                                                     \
-            auto* i = new ::sf::TypeInfo(::sf::detail::ShortTypeName(#T), &T::Super::StaticType()); \
+            auto* i = new ::sf::TypeInfo(::sf::detail::ShortTypeName(#T), &T::Super::StaticType(), \
+                                         std::string(#T " in ") + __FILE__);                    \
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)        \
                 i->_create = [] { return ::sf::detail::CreateIfPossible<T>(); };               \
             ::sf::TypeBuilder<T> b(*i);                                                        \

@@ -36,6 +36,8 @@ void FieldTraits<std::vector<ClickAction>>::Load(std::vector<ClickAction>& out, 
         if (!action.component->FindOp(action.operation))
             ctx.Fail(at + "/operation", cls + " has no operation '" + action.operation + "'");
         action.argument = a.contains("argument") ? a["argument"] : Json(nullptr);
+        if (const std::string bad = action.component->CheckOpArgument(action.operation, action.argument); !bad.empty())
+            ctx.Fail(at + "/argument", cls + "." + action.operation + ": " + bad);
         if (a.contains("target") && !a["target"].is_null()) {
             FieldTraits<Handle<Object>>::Load(action.target, a["target"], ctx, at + "/target");
             const LoadContext* c = &ctx;

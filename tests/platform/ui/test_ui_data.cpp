@@ -24,8 +24,12 @@ class WidgetProbe : public Component {
 public:
     std::vector<std::string> pings;
     void Ping(std::string argument) { pings.push_back(argument); }
+    void Step(int) {}
 };
-SF_DEFINE_COMPONENT(WidgetProbe) { type.Op("Ping", &WidgetProbe::Ping); }
+SF_DEFINE_COMPONENT(WidgetProbe) {
+    type.Op("Ping", &WidgetProbe::Ping);
+    type.Op("Step", &WidgetProbe::Step);
+}
 
 class WidgetData : public ::testing::Test {
 protected:
@@ -123,6 +127,8 @@ TEST_F(WidgetData, MistakesNameTheirFileAndPlace) {
         {"ClickUnknownField", "/object/components/0/onClick/arg", "unknown field 'arg'"},
         {"ClickTargetWithoutClass", "/object/components/0/onClick/target", "object 'Child' has no WidgetProbe"},
         {"ClickNotAnAction", "/object/components/0/onClick", "expected an action"},
+        {"ClickBadArgument", "/object/components/0/onClick/1/argument",
+         "WidgetProbe.Step: expected a number, found \"two\""},
         {"TargetGraphicNotAGraphic", "/object/components/0/targetGraphic", "object 'Child' has no Graphic"},
     };
     for (const Case& c : cases) {
