@@ -392,7 +392,7 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, _linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture, _linear || t.preview ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     t.texture = texture;
     t.width = surface->w;
     t.height = surface->h;
@@ -527,6 +527,16 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
             ++_settlesThisFrame;
             if (_settled.size() < _settled.capacity()) _settled.push_back(&sprite);
         }
+        if (!settled && sprite.vector && int64_t(width) * height >= kPreviewPixels) {
+            // A big picture's first sight (a splash, a backdrop): half the size now, a
+            // quarter of the work, drawn smoothly scaled until its size has held.
+            Texture* t = Make(e, sprite, (width + 1) / 2, (height + 1) / 2);
+            if (t) {
+                t->preview = true;
+                if (t->texture) SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
+            }
+            return Use(t);
+        }
         e.pending.erase(p);
         return Use(Make(e, sprite, width, height));
     }
@@ -537,6 +547,8 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
             (!best || t.width < best->width))
             best = &t;
     if (best) return Use(best);
+    for (Texture& t : e.textures)
+        if (t.preview) return Use(&t);
     int bw = 0, bh = 0;
     BucketSize(sprite.width, sprite.height, width, height, bw, bh);
     if (Texture* t = Find(e, bw, bh)) return Use(t);
@@ -544,4 +556,5 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
 }
 
 }  // namespace sf
+
 

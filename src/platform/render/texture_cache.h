@@ -5,7 +5,9 @@
 // unscaled (the software renderer's fast path). While a size keeps changing (a zoom
 // gliding), the sprite is drawn scaled from a texture it already has or from one made
 // at a size bucket (quarter octaves, rounded up); the exact size is made once it has
-// been asked for kSettleFrames frames running, at most kSettlesPerFrame a frame. A PNG
+// been asked for kSettleFrames frames running, at most kSettlesPerFrame a frame. An SVG
+// first drawn at kPreviewPixels or more is made at half that size to begin with (a
+// quarter of the work), until the exact size is made in the same way. A PNG
 // has one texture at its own size. Textures not drawn lately go when the cache grows
 // past its budget.
 //
@@ -49,6 +51,7 @@ public:
     static constexpr int kSettleFrames = 12;
     static constexpr int kSettlesPerFrame = 8;
     static constexpr int kMaxSize = 4096;
+    static constexpr int64_t kPreviewPixels = 512 * 512;
 
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
@@ -119,6 +122,7 @@ private:
         int width = 0, height = 0;
         int64_t lastUsed = 0;
         float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
+        bool preview = false;  // half the size first asked for, until that size is made
         uint64_t job = 0;  // being made on a worker thread: no texture yet
     };
     struct Pending {

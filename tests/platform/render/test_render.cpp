@@ -586,6 +586,28 @@ TEST_F(RenderTest, SpritesNotYetDrawnAreMadeAheadAtTheWorldsScale) {
     Resources::TemplateScene().Destroy(&t);
 }
 
+// A big picture (a splash) first shows from a texture of half its size, drawn in its
+// place, and is made at its own size once that size has held; the half-size one goes.
+TEST_F(RenderTest, ABigPictureFirstShowsAtHalfSizeThenSharp) {
+    TextureCache& cache = render->Textures();
+    cache.makeAhead = false;
+    AddSprite("Quadrants", {0, 0, 0}).GetObject().SetLocalScale({13, 13, 1});  // 585 x 585 pixels
+    const size_t full = size_t(585) * 585 * 4, half = size_t(293) * 293 * 4;
+    const auto quadrantsLandRight = [&](SDL_Surface* pic) {
+        // The window shows the middle 160 x 90 of it: red top left, green top right.
+        EXPECT_TRUE(Close(PixelOf(pic, 60, 30), kRed));
+        EXPECT_TRUE(Close(PixelOf(pic, 100, 30), kGreen));
+        EXPECT_TRUE(Close(PixelOf(pic, 60, 60), kBlue));
+    };
+    auto first = Picture();
+    EXPECT_EQ(cache.Bytes(), half);
+    quadrantsLandRight(first.get());
+    auto later = Picture(TextureCache::kSettleFrames + 1);
+    EXPECT_EQ(cache.Bytes(), full);
+    EXPECT_EQ(cache.TextureCount(), 1u);
+    quadrantsLandRight(later.get());
+}
+
 TEST_F(RenderTest, APngHasOneTextureWhateverItsSize) {
     SpriteRenderer& sr = AddSprite("Magenta", {0, 0, 0});
     for (int i = 0; i < 60; ++i) {
