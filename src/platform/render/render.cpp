@@ -112,9 +112,22 @@ RenderSystem::RenderSystem(RenderConfig config) : _config(std::move(config)) {
     _textures = std::make_unique<TextureCache>(_renderer);
     _textures->exactSizes = _config.headless && !_config.drawEveryFrame;
     Systems().push_back(this);
+    if (InputSystem* in = InputSystem::Current(); in && _config.keepUnchangedPictures) {
+        _eventListener = in->AddEventListener([this](const SDL_Event& e) {
+            // What the window shows may be lost or stretched: draw it again.
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) _exposed = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(_window) &&
+                e.window.event != SDL_WINDOWEVENT_MOVED && e.window.event != SDL_WINDOWEVENT_ENTER &&
+                e.window.event != SDL_WINDOWEVENT_LEAVE && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+                e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+                _exposed = true;
+        });
+        _eventInput = in;
+    }
 }
 
 RenderSystem::~RenderSystem() {
+    if (_eventInput && _eventInput == InputSystem::Current()) _eventInput->RemoveEventListener(_eventListener);
     auto& list = Systems();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (list.empty()) Input::screenToWorld = nullptr;
@@ -167,6 +180,10 @@ void RenderSystem::Draw() {
     if (_config.headless && !_config.drawEveryFrame) return;
     // A minimised window has nothing to draw into.
     if (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) return;
+    if (_config.keepUnchangedPictures && KeepPicture()) {
+        ++_framesKept;
+        return;
+    }
     ++_frames;
     _textures->BeginFrame(++_cacheFrame);
     DrawPicture();
@@ -174,8 +191,42 @@ void RenderSystem::Draw() {
     _textures->EndFrame();
 }
 
+uint64_t RenderSystem::Signature() {
+    _signing = true;
+    RenderFrame();
+    _signing = false;
+    return _signature;
+}
+
+bool RenderSystem::KeepPicture() {
+    const uint64_t signature = Signature();
+    if (signature != _shownSignature || _exposed) {
+        _shownSignature = signature;
+        _exposed = false;
+        _sameFrames = 0;
+        return false;
+    }
+    // A few frames more, in which the texture cache settles the sizes it was asked for.
+    return ++_sameFrames > RenderConfig::kSettleFrames;
+}
+
 void RenderSystem::RenderFrame() {
     const Vec2 pixels = PixelSize();
+    if (_signing) {
+        // Draws nothing: the context signs each call; the cache's own changes (images
+        // made, let go of) count as changes of the picture.
+        RenderContext ctx(_renderer, *_textures, ScreenSize(), pixels);
+        ctx.SetSigning(true);
+        Camera* camera = Camera::Main();
+        const Color bg = camera ? camera->backgroundColor : Color::Black();
+        const int64_t rasterisations = _textures->Rasterisations();
+        const size_t bytes = _textures->Bytes(), count = _textures->TextureCount();
+        const Vec2 screen = ScreenSize();
+        ctx.SignValues(pixels, screen, bg, rasterisations, bytes, count);
+        DrawContents(ctx, camera, pixels);
+        _signature = ctx.Signature();
+        return;
+    }
     if (pixels != _viewportFor) {
         // The renderer follows the window from its resize events; some size changes
         // (full screen without a window manager) come without one.
@@ -191,7 +242,11 @@ void RenderSystem::RenderFrame() {
     SDL_RenderClear(_renderer);
 
     RenderContext ctx(_renderer, *_textures, ScreenSize(), pixels);
-    if (camera && _probeGrey < 0) {
+    DrawContents(ctx, _probeGrey < 0 ? camera : nullptr, pixels);
+}
+
+void RenderSystem::DrawContents(RenderContext& ctx, Camera* camera, Vec2 pixels) {
+    if (camera) {
         const CameraView view = camera->View();
         const float k = pixels.y / view.ViewHeight();  // pixels per world unit
         _textures->SetWorldScale(k);
@@ -205,7 +260,7 @@ void RenderSystem::RenderFrame() {
     }
     ctx.SetWorldToPixels({});
 
-    _textures->BeginOverlays();
+    if (!ctx.Signing()) _textures->BeginOverlays();
     Overlays& o = TheOverlays();
     if (o.drawingStale) {
         o.drawing = o.list;

@@ -20,6 +20,8 @@ struct SDL_Surface;
 
 namespace sf {
 
+class Camera;
+class InputSystem;
 class RenderContext;
 class Renderer;
 class TextureCache;
@@ -31,6 +33,13 @@ struct RenderConfig {
     bool vsync = true;               // windowed only
     // Headless only: false draws a picture only when one is asked for (Capture).
     bool drawEveryFrame = true;
+    // A frame whose picture would be the one on screen is not drawn again (the window
+    // does this: an idle menu then costs next to nothing). A picture counts as the one
+    // on screen once kSettleFrames frames running would have drawn it the same, the
+    // window was not exposed or resized meanwhile, and the texture cache made or let
+    // go of nothing.
+    bool keepUnchangedPictures = false;
+    static constexpr int kSettleFrames = 15;
 };
 
 using OverlayFn = std::function<void(RenderContext&)>;
@@ -56,6 +65,8 @@ public:
     bool IsFullscreen() const;
     // Frames drawn (presented) so far; headless without drawEveryFrame, none.
     int64_t FramesDrawn() const { return _frames; }
+    // Frames that kept the picture on screen (keepUnchangedPictures).
+    int64_t FramesKept() const { return _framesKept; }
     // Pictures finished without waiting for images of the world, which the overlays hid.
     int64_t HiddenWorldPictures() const { return _hiddenWorldPictures; }
 
@@ -85,6 +96,12 @@ private:
     // SDL's blend modes a pixel never darkens as what lies under it brightens, so what
     // comes out the same over both comes out the same over any world.
     bool WorldHidden();
+    // The world through `camera` (none: no world), then the overlays.
+    void DrawContents(RenderContext& ctx, Camera* camera, Vec2 pixels);
+    // What RenderFrame would draw now, summed up by a pass that draws nothing.
+    uint64_t Signature();
+    // Whether this frame can keep the picture on screen (keepUnchangedPictures).
+    bool KeepPicture();
 
     RenderConfig _config;
     SDL_Window* _window = nullptr;
@@ -98,6 +115,14 @@ private:
     int64_t _cacheFrame = 0;             // the texture cache's frame count
     int _probeGrey = -1;                 // >= 0: RenderFrame draws the world as this grey
     int64_t _hiddenWorldPictures = 0;
+    bool _signing = false;               // RenderFrame only signs (see RenderContext)
+    uint64_t _signature = 0;             // of the last signing pass
+    uint64_t _shownSignature = 0;        // of the picture on screen
+    int _sameFrames = 0;                 // frames running with that signature
+    bool _exposed = true;                // the window needs drawing whatever it shows
+    int64_t _framesKept = 0;
+    InputSystem* _eventInput = nullptr;  // where _eventListener is
+    int _eventListener = 0;
 };
 
 namespace Render {

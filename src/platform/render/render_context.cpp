@@ -9,11 +9,95 @@ namespace sf {
 namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp(v, 0, 1) * 255.0f)); }
 
-void ApplyColor(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(t, Channel(c.a));
-}
+// Tags keep calls with the same bytes apart.
+enum Call : uint8_t { kTint = 1, kCopy, kCopyF, kCopyExF, kGeometry, kBlend, kFill, kClip, kImage, kTextureFor };
 }  // namespace
+
+void RenderContext::Sign(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) _signature = (_signature ^ p[i]) * 1099511628211ull;
+}
+
+void RenderContext::SetTextureTint(SDL_Texture* t, SDL_Color c) {
+    if (_signing) {
+        const Call call = kTint;
+        SignValues(call, t, c);
+        return;
+    }
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+}
+
+void RenderContext::Copy(SDL_Texture* t, const SDL_Rect* source, const SDL_Rect& dst) {
+    if (_signing) {
+        const Call call = kCopy;
+        const SDL_Rect src = source ? *source : SDL_Rect{-1, -1, -1, -1};
+        SignValues(call, t, src, dst);
+        return;
+    }
+    SDL_RenderCopy(_renderer, t, source, &dst);
+}
+
+void RenderContext::CopyF(SDL_Texture* t, const SDL_Rect* source, const SDL_FRect& dst) {
+    if (_signing) {
+        const Call call = kCopyF;
+        const SDL_Rect src = source ? *source : SDL_Rect{-1, -1, -1, -1};
+        SignValues(call, t, src, dst);
+        return;
+    }
+    SDL_RenderCopyF(_renderer, t, source, &dst);
+}
+
+void RenderContext::CopyExF(SDL_Texture* t, const SDL_Rect* source, const SDL_FRect& dst, double angle,
+                            SDL_RendererFlip flip) {
+    if (_signing) {
+        const Call call = kCopyExF;
+        const SDL_Rect src = source ? *source : SDL_Rect{-1, -1, -1, -1};
+        SignValues(call, t, src, dst, angle, flip);
+        return;
+    }
+    SDL_RenderCopyExF(_renderer, t, source, &dst, angle, nullptr, flip);
+}
+
+void RenderContext::Geometry(SDL_Texture* t, const SDL_Vertex* v, int count, const int* indices, int indexCount) {
+    if (_signing) {
+        const Call call = kGeometry;
+        SignValues(call, t, count, indexCount);
+        Sign(v, sizeof(SDL_Vertex) * static_cast<size_t>(std::max(0, count)));
+        if (indices) Sign(indices, sizeof(int) * static_cast<size_t>(std::max(0, indexCount)));
+        return;
+    }
+    SDL_RenderGeometry(_renderer, t, v, count, indices, indexCount);
+}
+
+void RenderContext::SetDrawBlendMode(SDL_BlendMode mode) {
+    if (_signing) {
+        const Call call = kBlend;
+        SignValues(call, mode);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+}
+
+void RenderContext::FillRectF(const SDL_FRect& r, SDL_Color c) {
+    if (_signing) {
+        const Call call = kFill;
+        SignValues(call, r, c);
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(_renderer, &r);
+}
+
+void RenderContext::SetClipRect(const SDL_Rect* clip) {
+    if (_signing) {
+        const Call call = kClip;
+        const SDL_Rect r = clip ? *clip : SDL_Rect{-1, -1, -1, -1};
+        SignValues(call, r);
+        return;
+    }
+    SDL_RenderSetClipRect(_renderer, clip);
+}
 
 SDL_Color RenderContext::ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
@@ -35,7 +119,7 @@ void RenderContext::FillQuadPixels(const SDL_FPoint (&p)[4], Color color) {
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {p[i], c, {0, 0}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, nullptr, v, 4, kIndices, 6);
+    Geometry(nullptr, v, 4, kIndices, 6);
     ++_drawCalls;
 }
 
@@ -43,9 +127,8 @@ void RenderContext::FillRect(Rect s, Color color) {
     if (color.a <= 0) return;
     const SDL_FRect r = ToPixels(s);
     const SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(_renderer, &r);
+    SetDrawBlendMode(SDL_BLENDMODE_BLEND);
+    FillRectF(r, c);
     ++_drawCalls;
 }
 
@@ -80,13 +163,21 @@ void RenderContext::DrawSpriteRegion(const Sprite& sprite, SDL_Rect source, Rect
 void RenderContext::DrawTexture(SDL_Texture* texture, Rect s, Color color, const SDL_Rect* source) {
     if (!texture || color.a <= 0) return;
     const SDL_FRect r = ToPixels(s);
-    ApplyColor(texture, color);
-    SDL_RenderCopyF(_renderer, texture, source, &r);
+    SetTextureTint(texture, ToSdl(color));
+    CopyF(texture, source, r);
     ++_drawCalls;
 }
 
 SpriteTexture RenderContext::TextureFor(const Sprite& sprite, Vec2 pixels) {
-    return _textures.Get(sprite, static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)));
+    const int w = static_cast<int>(std::lround(pixels.x)), h = static_cast<int>(std::lround(pixels.y));
+    if (_signing) {
+        // The image and its size stand for the texture; the pass asks the cache for nothing.
+        const Call call = kTextureFor;
+        const Sprite* s = &sprite;
+        SignValues(call, s, w, h);
+        return {};
+    }
+    return _textures.Get(sprite, w, h);
 }
 
 void RenderContext::SetClip(Rect s) {
@@ -94,10 +185,10 @@ void RenderContext::SetClip(Rect s) {
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(_renderer, &clip);
+    SetClipRect(&clip);
 }
 
-void RenderContext::ClearClip() { SDL_RenderSetClipRect(_renderer, nullptr); }
+void RenderContext::ClearClip() { SetClipRect(nullptr); }
 
 void RenderContext::DrawSpriteMapped(const Sprite& sprite, const Affine2& imageToPixels, Color color) {
     DrawImage(sprite, nullptr, imageToPixels, color);
@@ -118,6 +209,14 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
     const Vec2 col0{m.a, m.b}, col1{m.c, m.d};
     const float len0 = col0.Length(), len1 = col1.Length();
     if (len0 <= 0 || len1 <= 0) return;
+    if (_signing) {
+        const Call call = kImage;
+        const Sprite* s = &sprite;
+        const SDL_Rect r = region ? *region : SDL_Rect{-1, -1, -1, -1};
+        SignValues(call, s, r, m, color);
+        ++_drawCalls;
+        return;
+    }
     // The whole image at this scale, whatever part of it is drawn.
     const SpriteTexture tex = _textures.Get(sprite, static_cast<int>(std::lround(len0 * sprite.width)),
                                             static_cast<int>(std::lround(len1 * sprite.height)));
@@ -129,7 +228,7 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
                std::max(1, static_cast<int>(std::lround(region->w * kx))),
                std::max(1, static_cast<int>(std::lround(region->h * ky)))};
     }
-    ApplyColor(tex.texture, color);
+    SetTextureTint(tex.texture, ToSdl(color));
     ++_drawCalls;
 
     const float scale = len0 + len1;
@@ -137,14 +236,14 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
         const SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip) {
-            SDL_RenderCopyExF(_renderer, tex.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            CopyExF(tex.texture, &src, dst, 0, static_cast<SDL_RendererFlip>(flip));
         } else if (!region && std::abs(tex.width - dst.w) <= 1.0f && std::abs(tex.height - dst.h) <= 1.0f) {
             // Unscaled on whole pixels: the cheap blit, and crisp.
             const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), tex.width,
                               tex.height};
-            SDL_RenderCopy(_renderer, tex.texture, nullptr, &at);
+            Copy(tex.texture, nullptr, at);
         } else {
-            SDL_RenderCopyF(_renderer, tex.texture, &src, &dst);
+            CopyF(tex.texture, &src, dst);
         }
         return;
     }
@@ -155,8 +254,7 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
         const Vec2 c = m.Apply({w * 0.5f, h * 0.5f});
         const float dw = len0 * w, dh = len1 * h;
         const SDL_FRect dst{c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
-        SDL_RenderCopyExF(_renderer, tex.texture, &src, &dst, angle, nullptr,
-                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        CopyExF(tex.texture, &src, dst, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
     }
     // Sheared (a rotated child of a non-uniformly scaled parent): two triangles.
@@ -168,7 +266,7 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
                              {{p[2].x, p[2].y}, tint, {u1, v1}},
                              {{p[3].x, p[3].y}, tint, {u0, v1}}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, tex.texture, v, 4, kIndices, 6);
+    Geometry(tex.texture, v, 4, kIndices, 6);
 }
 
 }  // namespace sf

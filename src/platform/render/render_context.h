@@ -8,6 +8,7 @@
 // Colours multiply the image (white leaves it as it is); alpha 0 draws nothing.
 #include <SDL.h>
 #include <cstdint>
+#include <string>
 #include "platform/core/math.h"
 #include "platform/render/texture_cache.h"
 
@@ -61,6 +62,34 @@ public:
     int64_t DrawCalls() const { return _drawCalls; }
     static SDL_Color ToSdl(Color c);
 
+    // ---- signing ----
+    // A signing pass draws nothing: every call below adds what it would have drawn to
+    // the signature instead, so that two passes with the same signature draw the same
+    // picture. Sprites sign their image and placement, not the texture the cache would
+    // pick (the render system watches the cache apart).
+    void SetSigning(bool signing) { _signing = signing; }
+    bool Signing() const { return _signing; }
+    uint64_t Signature() const { return _signature; }
+    // What a drawer shows that its calls do not: the text behind a text texture, say,
+    // whose texture may be a new one at the address of an old one.
+    void Sign(const void* data, size_t bytes);
+    void Sign(const std::string& text) { Sign(text.data(), text.size()); }
+    template <class... T>
+    void SignValues(const T&... values) {
+        (Sign(&values, sizeof values), ...);
+    }
+
+    // ---- SDL's calls, as SDL has them; every picture reaches SDL through these ----
+    void SetTextureTint(SDL_Texture* texture, SDL_Color tint);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& dst);
+    void CopyF(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst);
+    void CopyExF(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double angle,
+                 SDL_RendererFlip flip);
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    void SetDrawBlendMode(SDL_BlendMode mode);
+    void FillRectF(const SDL_FRect& rect, SDL_Color color);
+    void SetClipRect(const SDL_Rect* clip);
+
 private:
     // `region`: part of the sprite in its own pixels (nullptr: all); imageToPixels maps
     // the region's pixels.
@@ -71,6 +100,8 @@ private:
     Vec2 _screen, _pixels, _ppu;
     Affine2 _worldToPixels;
     int64_t _drawCalls = 0;
+    bool _signing = false;
+    uint64_t _signature = 14695981039346656037ull;  // FNV-1a
 };
 
 }  // namespace sf

@@ -12,6 +12,7 @@ std::unique_ptr<Subsystem> MakeRenderModule(App& app) {
     config.width = app.Settings().width;
     config.height = app.Settings().height;
     config.drawEveryFrame = app.Settings().drawFrames;
+    config.keepUnchangedPictures = !app.Settings().headless;
     auto render = std::make_unique<RenderSystem>(config);
     app.SetWindow(render->Window());
     app.SetFullscreenToggle([] {

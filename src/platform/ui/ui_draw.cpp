@@ -11,9 +11,7 @@ Affine2 ScreenToPixels(const RenderContext& ctx) {
 
 void DrawTextureMapped(RenderContext& ctx, SDL_Texture* texture, int texW, int texH, const Affine2& m, Color color) {
     if (!texture || texW <= 0 || texH <= 0 || color.a <= 0) return;
-    const SDL_Color c = RenderContext::ToSdl(color);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
+    ctx.SetTextureTint(texture, RenderContext::ToSdl(color));
     const float w = static_cast<float>(texW), h = static_cast<float>(texH);
     const Vec2 col0{m.a, m.b}, col1{m.c, m.d};
     const float len0 = col0.Length(), len1 = col1.Length();
@@ -24,12 +22,12 @@ void DrawTextureMapped(RenderContext& ctx, SDL_Texture* texture, int texW, int t
         const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip) {
-            SDL_RenderCopyExF(ctx.Sdl(), texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            ctx.CopyExF(texture, nullptr, dst, 0, static_cast<SDL_RendererFlip>(flip));
         } else if (std::fabs(dst.w - w) <= 0.5f && std::fabs(dst.h - h) <= 0.5f) {
             const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), texW, texH};
-            SDL_RenderCopy(ctx.Sdl(), texture, nullptr, &at);
+            ctx.Copy(texture, nullptr, at);
         } else {
-            SDL_RenderCopyF(ctx.Sdl(), texture, nullptr, &dst);
+            ctx.CopyF(texture, nullptr, dst);
         }
         return;
     }
@@ -39,8 +37,7 @@ void DrawTextureMapped(RenderContext& ctx, SDL_Texture* texture, int texW, int t
         const Vec2 centre = m.Apply({w * 0.5f, h * 0.5f});
         const float dw = len0 * w, dh = len1 * h;
         const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
-        SDL_RenderCopyExF(ctx.Sdl(), texture, nullptr, &dst, angle, nullptr,
-                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        ctx.CopyExF(texture, nullptr, dst, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
     }
     DrawPolygon(ctx, texture, {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({w, h}), m.Apply({0, h})},
@@ -63,14 +60,9 @@ void DrawPolygon(RenderContext& ctx, SDL_Texture* texture, const std::vector<Vec
         indices.push_back(static_cast<int>(i + 1));
     }
     // The vertex colour carries the tint; a mod left on the texture would apply twice.
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(ctx.Sdl(), SDL_BLENDMODE_BLEND);
-    }
-    SDL_RenderGeometry(ctx.Sdl(), texture, v.data(), static_cast<int>(n), indices.data(),
-                       static_cast<int>(indices.size()));
+    if (texture) ctx.SetTextureTint(texture, {255, 255, 255, 255});
+    else ctx.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
+    ctx.Geometry(texture, v.data(), static_cast<int>(n), indices.data(), static_cast<int>(indices.size()));
 }
 
 }  // namespace sf

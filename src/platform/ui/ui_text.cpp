@@ -64,6 +64,8 @@ void Text::Draw(UiDrawContext& ctx, const UiPlacement& placement) {
     key.align = col == 0 ? TextWrapAlign::Left : col == 1 ? TextWrapAlign::Center : TextWrapAlign::Right;
     const TextImage image = ctx.texts.Get(ctx.render.Sdl(), key);
     if (!image.texture) return;
+    // A new text's texture may sit at a freed one's address.
+    ctx.render.Sign(key.text);
     const Rect box = TextBox(placement.rect, k, image.width, image.height);
 
     // From the image's pixels (y down from its top-left) to output pixels, shifted by

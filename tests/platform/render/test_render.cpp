@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -626,6 +627,64 @@ TEST(TextureBuckets, BucketsRoundUpToQuarterOctaves) {
         TextureCache::BucketSize(100, 50, c.want, c.want / 2, w, h);
         EXPECT_EQ(w, c.bucket) << c.want;
         EXPECT_NEAR(h, c.bucket / 2.0, 1) << c.want;
+    }
+}
+
+// ---- an unchanged picture ----
+
+// The window keeps a picture that nothing changed instead of drawing it again, and
+// draws at the first change of any kind.
+TEST_F(RenderTest, AnUnchangedPictureIsKeptAndAnyChangeIsDrawn) {
+    engine.RemoveSubsystem(render.get());
+    render.reset();
+    RenderConfig rc;
+    rc.width = 160;
+    rc.height = 90;
+    rc.keepUnchangedPictures = true;
+    render = std::make_unique<RenderSystem>(rc);
+    engine.AddSubsystem(render.get());
+    SpriteRenderer& red = AddSprite("Red", {-1, 0, 0});
+    SpriteRenderer& white = AddSprite("White", {1, 0, 0});
+    // Enough frames for the picture, and for the sizes the cache settles on.
+    auto settle = [&] {
+        for (int i = 0; i < RenderConfig::kSettleFrames + 5; ++i) engine.Frame(kFrame);
+    };
+    settle();
+    int64_t drawn = render->FramesDrawn();
+    const int64_t kept = render->FramesKept();
+    for (int i = 0; i < 120; ++i) engine.Frame(kFrame);
+    EXPECT_EQ(render->FramesDrawn(), drawn);
+    EXPECT_EQ(render->FramesKept(), kept + 120);
+
+    int overlay = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a sprite moved by a tenth of a pixel", [&] { red.GetObject().SetLocalPosition({-1 + 0.1f / 45, 0, 0}); }},
+        {"a tint", [&] { white.color = {1, 0, 0, 1}; }},
+        {"a sprite hidden", [&] { white.GetObject().SetActive(false); }},
+        {"a sprite shown again", [&] { white.GetObject().SetActive(true); }},
+        {"another image", [&] { red.sprite = &SpriteNamed("Blue"); }},
+        {"the background", [&] { camera->GetComponent<Camera>()->backgroundColor = {0, 0, 0, 1}; }},
+        {"the camera moved", [&] { camera->SetPosition({0.25f, 0, -10}); }},
+        {"a new sprite", [&] { AddSprite("Green", {0, 0.5f, 0}); }},
+        {"an overlay", [&] {
+             overlay = Render::AddOverlay(5, [](RenderContext& ctx) { ctx.FillRect({10, 10, 20, 20}, {1, 1, 0, 1}); });
+         }},
+        {"the overlay gone", [&] { Render::RemoveOverlay(overlay); }},
+        {"the window's size", [&] { SDL_SetWindowSize(render->Window(), 200, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        engine.Frame(kFrame);
+        EXPECT_EQ(render->FramesDrawn(), drawn + 1);
+        settle();
+        drawn = render->FramesDrawn();
+        for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
+        EXPECT_EQ(render->FramesDrawn(), drawn) << "still drawing";
     }
 }
 
