@@ -645,9 +645,10 @@ TEST_F(RenderTest, AnUnchangedPictureIsKeptAndAnyChangeIsDrawn) {
     engine.AddSubsystem(render.get());
     SpriteRenderer& red = AddSprite("Red", {-1, 0, 0});
     SpriteRenderer& white = AddSprite("White", {1, 0, 0});
-    // Enough frames for the picture, and for the sizes the cache settles on.
+    // Enough frames for the picture, and for the sizes the texture cache settles on
+    // (after a size has been asked for TextureCache::kSettleFrames frames).
     auto settle = [&] {
-        for (int i = 0; i < RenderConfig::kSettleFrames + 5; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < 2 * (RenderConfig::kSettleFrames + TextureCache::kSettleFrames); ++i) engine.Frame(kFrame);
     };
     settle();
     int64_t drawn = render->FramesDrawn();
