@@ -58,6 +58,20 @@ std::unique_ptr<T[]> MakeUninitialisedArray(size_t n) {
 #endif
 }
 
+namespace detail {
+// ShortestFixed without to_chars: the fewest decimals that read back exactly. The same
+// text as to_chars' shortest form, except for integers beyond 2^53, which it writes
+// out in full where to_chars ends them in zeros.
+inline std::string ShortestFixedByPrintf(double v) {
+    char text[400];
+    for (int decimals = 0; decimals <= 340; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        if (std::strtod(text, nullptr) == v) break;
+    }
+    return text;
+}
+}  // namespace detail
+
 // The shortest fixed-point decimal that reads back as `v`: 10 is "10", never "1e+01".
 inline std::string ShortestFixed(double v) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
@@ -65,13 +79,7 @@ inline std::string ShortestFixed(double v) {
     const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
     return std::string(text, end);
 #else
-    // Fewest decimals that read back exactly, as to_chars' shortest form gives them.
-    char text[400];
-    for (int decimals = 0; decimals <= 340; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, v);
-        if (std::strtod(text, nullptr) == v) break;
-    }
-    return text;
+    return detail::ShortestFixedByPrintf(v);
 #endif
 }
 
