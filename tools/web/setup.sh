@@ -43,7 +43,7 @@ if [ -z "$updated" ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Vers
 fi
 
 # One library build per recipe and toolchain version, kept between runs.
-key=$( (cat tools/web/build_libs.sh; emcc --version | head -1) | sha256sum | cut -c1-12)
+key=$( (cat tools/web/build_libs.sh; emcc --version | sed -n 1p) | sha256sum | cut -c1-12)
 LIBS="$CACHE/libs-$key"
 if [ ! -f "$LIBS/.complete" ]; then
   echo "Building the wasm libraries into $LIBS (once; a few minutes)"
