@@ -17,12 +17,12 @@ json Level(int map, int level, int blocks, int firstStars = 3, int bestStars = 3
             {"first", {{"stars", firstStars}}}, {"best", {{"stars", bestStars}}}};
 }
 
-const Figure& Find(const std::vector<Figure>& figures, const std::string& prefix) {
+// A copy, so that a figure found in a summary made on the spot outlives it.
+Figure Find(const std::vector<Figure>& figures, const std::string& prefix) {
     for (const Figure& f : figures)
         if (f.what.rfind(prefix, 0) == 0) return f;
-    static Figure none;
     ADD_FAILURE() << "no figure " << prefix;
-    return none;
+    return {};
 }
 
 // Ten levels of one map: blocks 18 + 2 pigs each, so pieces 20 everywhere unless changed.
@@ -78,7 +78,7 @@ TEST(LevelcheckFigures, StarCurveMustFallWithinEachMap) {
     for (const Case& c : cases) {
         auto levels = Map(1);
         for (int l = 0; l < 10; ++l) levels[static_cast<size_t>(l)]["first"]["stars"] = c.first[static_cast<size_t>(l)];
-        const Figure& f = Find(levelcheck::Summarize(levels, true, true), "map 1: 3-star first solutions");
+        const Figure f = Find(levelcheck::Summarize(levels, true, true), "map 1: 3-star first solutions");
         EXPECT_EQ(f.met, c.falls) << f.value;
     }
 }
@@ -88,7 +88,7 @@ TEST(LevelcheckFigures, FirstSolutionShareCountsOnlyLevelsWithThreeStarsFound) {
     for (int l = 0; l < 5; ++l) levels[static_cast<size_t>(l)]["first"]["stars"] = 2;  // 5 of 10, 3 stars found
     EXPECT_TRUE(Find(levelcheck::Summarize(levels, true, true), "first solution under 3 stars").met);
     levels[4]["best"]["stars"] = 2;  // no three-star solution there: it does not count
-    const Figure& f = Find(levelcheck::Summarize(levels, true, true), "first solution under 3 stars");
+    const Figure f = Find(levelcheck::Summarize(levels, true, true), "first solution under 3 stars");
     EXPECT_FALSE(f.met);
     EXPECT_EQ(f.value, "4/10 (40%)");
 }
@@ -118,7 +118,7 @@ TEST(LevelcheckFigures, ALevelBelowTwoStarsAtBestFailsTheFirstGoal) {
     auto levels = Map(0);
     EXPECT_TRUE(Find(levelcheck::Summarize(levels, true, true), "levels at rest").met);
     levels[6]["best"]["stars"] = 1;
-    const Figure& f = Find(levelcheck::Summarize(levels, true, true), "levels at rest");
+    const Figure f = Find(levelcheck::Summarize(levels, true, true), "levels at rest");
     EXPECT_FALSE(f.met);
     EXPECT_EQ(f.value, "9/10 (90%)");
 }

@@ -255,10 +255,12 @@ TEST(SpecialBirds, BlackBirdTapBlastsWhatLiesWithinItsReach) {
 TEST(SpecialBirds, BlackBirdBlastKillsAndScoresAsAHitDoes) {
     BlastScene b(100);
     const uint32_t before = ScoreHud::Total();
+    // Names taken now: the pieces the blast kills are destroyed by the time they are counted.
+    const std::vector<std::string> hit = {b.n.pig->GetObject().Name(), b.n.block->GetObject().Name(),
+                                          b.loose->GetObject().Name()};
     b.black->GetObject().SendRequest("SpecialAttack");
     b.w.Seconds(1);
-    for (sf::Object* o : {&b.n.pig->GetObject(), &b.n.block->GetObject(), &b.loose->GetObject()})
-        EXPECT_EQ(b.Deaths(o->Name()), 1) << o->Name();
+    for (const std::string& name : hit) EXPECT_EQ(b.Deaths(name), 1) << name;
     EXPECT_FALSE(b.beyond->HasDied());
     EXPECT_EQ(b.Deaths("bird_0"), 1);
     // Two planks of 30 points and the pig's 50.
