@@ -19,7 +19,8 @@ SF_DEFINE_COMPONENT(FirstSteps) {
 }
 
 void FirstSteps::OnFrame() {
-    GameWorldVorl* world = sf::FindComponent<GameWorldVorl>();
+    if (!_world) _world.Reset(sf::FindComponent<GameWorldVorl>());
+    GameWorldVorl* world = _world.Get();
     const PlayingScript* play = PlayingScript::Instance.Get();
     BirdVorl* bird = world && play && Shown(play->PlayingPanel) ? world->GetCurrentBird() : nullptr;
     const bool onSling = bird && !bird->IsFlying() && !bird->JumpToSlingshot() && !bird->OutOfSlingShot() &&

@@ -7,6 +7,7 @@
 #include "platform/data/fields.h"
 
 class BirdVorl;
+class GameWorldVorl;
 
 class FirstSteps : public sf::Component {
     SF_COMPONENT(FirstSteps, sf::Component)
@@ -25,4 +26,5 @@ private:
     double _handTime = 0;
     bool _handShown = false;
     std::string _tapKind;  // the kind whose line is shown
+    sf::Handle<GameWorldVorl> _world;  // found once, not by a walk of the scene every frame
 };

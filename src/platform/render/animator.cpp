@@ -21,10 +21,12 @@ bool Animator::Ready() {
         _layers.clear();
         _sprites.clear();
         if (controller) {
-            // Every frame's sprite now, so that showing a frame later looks nothing up.
+            // Every frame's sprite now, and room for the end hooks' targets, so that
+            // playing later looks nothing up and takes nothing from the heap.
             for (const AnimationLayer& l : controller->layers)
                 for (const AnimationState& s : l.states)
                     for (const std::string& frame : s.frames) FrameSprite(frame);
+            _endTargets.reserve(8);
             for (const AnimationLayer& l : controller->layers) {
                 _layers.emplace_back();
                 Start(_layers.back(), l.Find(l.defaultState));

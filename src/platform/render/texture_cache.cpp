@@ -7,6 +7,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <string_view>
+#include <tuple>
 #include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -233,26 +236,46 @@ void TextureCache::QueueAhead() {
     _aheadNext = 0;
     _aheadScale = _worldScale;
     _aheadGeneration = Resources::Generation();
-    const auto add = [&](const Sprite* s, float scale) {
+    const auto add = [&](const Sprite* s, float sx, float sy) {
         if (!s || int64_t(s->width) * s->height > kAheadPixels || !(s->ppu > 0)) return;
-        const float k = _worldScale * scale / s->ppu;
-        const int w = static_cast<int>(std::lround(s->width * k)), h = static_cast<int>(std::lround(s->height * k));
-        if (w < 1 || h < 1) return;
-        for (const Ahead& a : _ahead)
-            if (a.sprite == s && Near(a.width, w) && Near(a.height, h)) return;
-        _ahead.push_back({s, w, h});
+        const float k = _worldScale / s->ppu;
+        const int w = static_cast<int>(std::lround(static_cast<float>(s->width) * k * sx));
+        const int h = static_cast<int>(std::lround(static_cast<float>(s->height) * k * sy));
+        if (w >= 1 && h >= 1) _ahead.push_back({s, w, h});
     };
-    for (const Sprite* s : Resources::LoadedSprites()) add(s, 1);
+    // Loaded sprites by folder: a piece's other pictures (its damage, its animation
+    // frames) lie beside the one its template shows.
+    std::map<std::string_view, std::vector<const Sprite*>> folders;
+    for (const Sprite* s : Resources::LoadedSprites()) {
+        add(s, 1, 1);
+        folders[std::string_view(s->path).substr(0, s->path.rfind('/') + 1)].push_back(s);
+    }
+    std::vector<std::pair<std::string_view, Vec2>> done;
     std::vector<const Object*> open(Resources::TemplateScene().Roots().begin(), Resources::TemplateScene().Roots().end());
     while (!open.empty()) {
         const Object* o = open.back();
         open.pop_back();
         for (const Object* child : o->Children()) open.push_back(child);
-        if (const SpriteRenderer* r = o->GetComponent<SpriteRenderer>()) {
-            const Vec3 scale = o->LossyScale();
-            add(r->sprite, std::max(std::fabs(scale.x), std::fabs(scale.y)));
-        }
+        const SpriteRenderer* r = o->GetComponent<SpriteRenderer>();
+        if (!r || !r->sprite) continue;
+        const Vec3 scale = o->LossyScale();
+        const Vec2 k{std::fabs(scale.x), std::fabs(scale.y)};
+        const std::string_view folder = std::string_view(r->sprite->path).substr(0, r->sprite->path.rfind('/') + 1);
+        const auto same = [&](const auto& d) {
+            return d.first == folder && std::fabs(d.second.x - k.x) < 1e-3f && std::fabs(d.second.y - k.y) < 1e-3f;
+        };
+        if (std::find_if(done.begin(), done.end(), same) != done.end()) continue;
+        done.emplace_back(folder, k);
+        for (const Sprite* s : folders[folder]) add(s, k.x, k.y);
     }
+    std::sort(_ahead.begin(), _ahead.end(), [](const Ahead& a, const Ahead& b) {
+        return std::tie(a.sprite, a.width, a.height) < std::tie(b.sprite, b.width, b.height);
+    });
+    _ahead.erase(std::unique(_ahead.begin(), _ahead.end(),
+                             [](const Ahead& a, const Ahead& b) {
+                                 return a.sprite == b.sprite && Near(a.width, b.width) && Near(a.height, b.height);
+                             }),
+                 _ahead.end());
 }
 
 void TextureCache::MakeAhead() {
@@ -556,5 +579,6 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
 }
 
 }  // namespace sf
+
 
 

@@ -553,8 +553,8 @@ TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
     EXPECT_EQ(differing, 0);
 }
 
-// What the world shows next (a sprite loaded but not drawn yet, a template's sprite at
-// its object's scale) is made once the world's scale holds, so that drawing it later
+// What the world shows next (a sprite loaded but not drawn yet, a template's sprite and
+// the sprites beside it at the template object's scale) is made once the world's scale holds, so that drawing it later
 // rasterises nothing, at first sight or after it has been on screen a while.
 TEST_F(RenderTest, SpritesNotYetDrawnAreMadeAheadAtTheWorldsScale) {
     AddSprite("Red", {-1, 0, 0});
@@ -572,6 +572,9 @@ TEST_F(RenderTest, SpritesNotYetDrawnAreMadeAheadAtTheWorldsScale) {
     const int64_t made = cache.Rasterisations() + cache.AheadRasterisations();
     AddSprite("Green", {0.5f, 0, 0});
     AddSprite("Quadrants", {1.2f, 0.5f, 0}).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+    // The other sprites of a template sprite's folder (a piece's damage, its animation
+    // frames) come at that object's scale too.
+    AddSprite("Green", {-1.2f, 0.5f, 0}).GetObject().SetLocalScale({0.5f, 0.5f, 1});
     auto pic = Picture(TextureCache::kSettleFrames + 2);
     EXPECT_EQ(cache.Rasterisations() + cache.AheadRasterisations(), made);
     EXPECT_TRUE(Close(PixelOf(pic.get(), PixelAt({0.5f, 0}).x, PixelAt({0.5f, 0}).y), kGreen));
