@@ -13,7 +13,7 @@
 // --draw-frames draws every frame, as the window does.
 //
 // Exit codes: 0 normal end, 1 a script line failed, 2 bad command line, 3 bad data,
-// 4 the platform failed (SDL, trace file).
+// 4 the platform failed (SDL, trace file, the data folder in use by another copy).
 #include <cstdint>
 #include <functional>
 #include <memory>
