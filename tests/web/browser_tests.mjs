@@ -132,9 +132,14 @@ const tests = {
 
       // Two fingers moving apart about the middle zoom in: the waiting birds spread out.
       const [x, y] = await ReadyBird(page);
-      const before = spread(await birds());
-      await page.waitForTimeout(1000);
-      Check(Math.abs(spread(await birds()) - before) < 0.5, 'the view zooms by itself: a pinch could not be told');
+      // The opening view may still be gliding in: a pinch is told only once the view holds
+      // still for a second.
+      const before = await Until('the opening view to hold still', async () => {
+        const a = spread(await birds());
+        await page.waitForTimeout(1000);
+        const b = spread(await birds());
+        return Math.abs(a - b) < 0.5 ? b : null;
+      }, 20000, 0);
       await touch('touchStart', [[540, 360], [740, 360]]);
       for (let k = 1; k <= 15; ++k) {
         await touch('touchMove', [[540 - 12 * k, 360], [740 + 12 * k, 360]]);
