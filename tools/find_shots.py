@@ -46,11 +46,14 @@ def shot_lines(shot):
     return lines
 
 
-def level_lines(shots, last):
+def level_lines(shots, last, index):
     out = []
     for s in shots:
         out += shot_lines(s)
     out += ["until outcome 60", "wait 1.2"]
+    # Every third end-of-level screen brings an interstitial advert, closable after 3 s.
+    if index % 3 == 2 and not last:
+        out += ["wait 2", "close-ad"]
     if not last:
         out += ["click @LevelCompleteScript.Next", "until level 5"]
     return out
@@ -148,7 +151,7 @@ def main():
         found = solve([], birds)
         if not found:
             sys.exit(f"no clear found for level {level}")
-        done += level_lines(found, last)
+        done += level_lines(found, last, li)
         print(f"level {level} cleared with {found}", flush=True)
 
     script = start + done

@@ -1,4 +1,5 @@
 #include "pieces/bird_vorl.h"
+#include <algorithm>
 #include <cmath>
 #include "audio/audio_controller_vorl.h"
 #include "audio/audio_manager.h"
@@ -26,7 +27,9 @@ SF_DEFINE_COMPONENT(BirdVorl) {
         .Field("_jumpTimer", &BirdVorl::_jumpTimer)
         .Field("_maxTimeToJump", &BirdVorl::_maxTimeToJump)
         .Field("_linearDampingAfterHit", &BirdVorl::_linearDampingAfterHit)
-        .Field("_angularDampingAfterHit", &BirdVorl::_angularDampingAfterHit);
+        .Field("_angularDampingAfterHit", &BirdVorl::_angularDampingAfterHit)
+        .Field("_firstRestCheck", &BirdVorl::_firstRestCheck)
+        .Field("_restCheckInterval", &BirdVorl::_restCheckInterval);
     type.Op("IdleJump", &BirdVorl::IdleJump)
         .Op("CheckVelocityToDie", &BirdVorl::CheckVelocityToDie)
         .Op("SelectBird", &BirdVorl::SelectBird)
@@ -45,13 +48,11 @@ sf::Vec3 MoveTowards(sf::Vec3 from, sf::Vec3 to, float maxStep) {
 
 float PlanarDistance(sf::Vec3 a, sf::Vec3 b) { return (a.xy() - b.xy()).Length(); }
 
-// Speed checks of a dying bird (the first 3 s after its first contact, then 1 s apart)
-// that may find it still moving. A round bird rolling down a plank a fraction of a
-// degree off level keeps a steady speed above the rest limit, its spin above Box2D's
-// sleep tolerance: it would hold its turn until it reached the plank's end, two minutes
-// or more. The check 15 s after the contact (the blue bird's limit after its split)
-// ends it as at rest.
-constexpr int kMovingChecksBeforeRest = 13;
+// A round bird rolling down a plank a fraction of a degree off level keeps a steady
+// speed above the rest limit, its spin above Box2D's sleep tolerance: it would hold its
+// turn until it reached the plank's end, two minutes or more. The first check 15 s or
+// more after the contact (the blue bird's limit after its split) ends it as at rest.
+constexpr double kSecondsBeforeRest = 15;
 // World units off S from which a drag counts as a pull.
 constexpr float kPullStart = 0.05f;
 }  // namespace
@@ -79,6 +80,18 @@ void BirdVorl::OnStart() {
     _trailParticles.Reset(&trail);
 }
 
+// The moments pacing is measured by: a dying bird first found still (the last piece of
+// its shot to stop, as a rule), and a bird standing ready on the slingshot.
+void BirdVorl::OnFrame() {
+    CharacterVorl::OnFrame();
+    if (_stillTraced || !IsDying() || HasDied()) return;
+    const sf::Rigidbody2D* rb = _rigidBody.Get();
+    if (rb && rb->Velocity().Length() < 0.001f) {
+        _stillTraced = true;
+        sf::Trace::Emit("still", {{"object", GetObject().Name()}});
+    }
+}
+
 void BirdVorl::IdleJump() {
     if (_isFlying || _outOfSlingShot) return;
     sf::Rigidbody2D* rb = _rigidBody.Get();
@@ -97,6 +110,7 @@ void BirdVorl::SetBirdOnSlingshot() {
         _isFlying = false;
         if (auto* trail = _trailParticles.Get()) trail->_shootParticles = false;
         if (auto* rb = _rigidBody.Get()) rb->SetVelocity({0, 0});
+        sf::Trace::Emit("ready", {{"object", GetObject().Name()}});
     }
 }
 
@@ -209,7 +223,8 @@ void BirdVorl::OnContact(const sf::Contact&) {
     if (trail)
         for (ParticleVorl* dot : trail->GetUsedParticles()) world->AddTrajectoryParticle(dot);
     _movingChecks = 0;
-    InvokeRepeating("CheckVelocityToDie", 3, 1);
+    _contactTime = sf::Time::GameTime();
+    InvokeRepeating("CheckVelocityToDie", _firstRestCheck, std::max(_restCheckInterval, 0.05f));
     PlayAnimation("die");
     SetIsDying(true);
 }
@@ -224,7 +239,9 @@ void BirdVorl::CheckVelocityToDie() {
     const sf::Rigidbody2D* rb = _rigidBody.Get();
     const float speed = rb ? rb->Velocity().Length() : 0.0f;
     if (speed >= 0.001f) {
-        if (++_movingChecks < kMovingChecksBeforeRest) return;
+        ++_movingChecks;
+        // The tolerance keeps summed 1/60 s frames from falling a hair short.
+        if (sf::Time::GameTime() - _contactTime < kSecondsBeforeRest - 1e-6) return;
         sf::Trace::Emit("bird-settled", {{"object", GetObject().Name()}, {"checks", _movingChecks}, {"speed", speed}});
     }
     CancelInvoke();

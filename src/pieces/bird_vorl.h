@@ -32,6 +32,10 @@ public:
     // to rest soon instead of rolling on (negative: keep the template's own).
     float _linearDampingAfterHit = -1;
     float _angularDampingAfterHit = -1;
+    // The rest checks after the first contact: the first after _firstRestCheck seconds,
+    // then every _restCheckInterval seconds.
+    float _firstRestCheck = 3;
+    float _restCheckInterval = 1;
 
     bool IsSelected() const { return _isSelected; }
     void SetIsSelected(bool v) { _isSelected = v; }
@@ -65,6 +69,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnFrame() override;
     const char* TraceKind() const override { return "bird"; }
     // The template's clip in that slot (war cry FLYING, pick-up SELECTED, the special
     // power MISC1, hit DAMAGE) as an independent effect, so it outlives the bird; gated
@@ -90,6 +95,8 @@ private:
     bool _outOfSlingShot = false;
     bool _jumpToSlingshot = false;
     int _movingChecks = 0;  // speed checks since the first contact that found it moving
+    double _contactTime = 0;  // game time of the first contact
+    bool _stillTraced = false;
     bool _stretchPlayed = false;  // this pull's stretch sound has played
     bool _hit = false;            // FirstHit has run
 };

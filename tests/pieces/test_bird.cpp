@@ -134,7 +134,13 @@ TEST(Bird, DiesOnceStillAfterItsFirstContactPastTheSlingshot) {
     }
     ASSERT_GE(contactFrame, 0) << "never touched anything";
     ASSERT_GE(deathFrame, 0) << "never died";
-    EXPECT_GE(deathFrame - contactFrame, 3 * 60 - 1) << "the first check is 3 s after the contact";
+    const float first = r.bird->_firstRestCheck;
+    ASSERT_LT(first, 3) << "the template checks sooner than the default";
+    EXPECT_GE(deathFrame - contactFrame, first * 60 - 1) << "no check before the first one";
+    // Still by then or at one of the checks every _restCheckInterval after it.
+    const float after = static_cast<float>(deathFrame - contactFrame + 1) / 60 - first;
+    const float steps = std::round(after / r.bird->_restCheckInterval);
+    EXPECT_NEAR(after, steps * r.bird->_restCheckInterval, 1.5f / 60);
     EXPECT_TRUE(r.w.world->_birds.empty()) << "KillBird removed it";
     r.w.Seconds(5);
     auto deaths = trace.Events("death");
@@ -237,7 +243,11 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         TraceLog trace;
         BirdVorl& bird = w.AddBird();
         BirdVorl& next = w.AddBird();
-        // Without the damping after a hit, the slopes keep the bird moving.
+        // The rest checks of a bird without the template's quicker ones: 3 s after the
+        // contact, then every second; without the damping after a hit, the slopes keep
+        // the bird moving.
+        bird._firstRestCheck = 3;
+        bird._restCheckInterval = 1;
         if (!c.damped) bird._linearDampingAfterHit = bird._angularDampingAfterHit = -1;
         sf::Object& plank = w.engine.ActiveScene().CreateObject("Plank");
         plank.SetActive(false);  // its shape is built from the fields set before it wakes

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Pacing of a played trace (slingfall --trace): how long the player waits between shots.
+
+    tools/trace_report/pacing.py TRACE [--max-median SECONDS] [--max-wait SECONDS]
+
+Prints, level by level, the time from each launch to the next launch in the same level,
+and the time from a bird found still after its shot (`still`) to the next bird standing
+ready on the slingshot (`ready`); then the median launch-to-launch time and the longest
+still-to-ready wait over the whole trace. With --max-median or --max-wait it exits 1
+when a figure is above its limit.
+"""
+import argparse
+import json
+import statistics
+import sys
+
+
+def read(path):
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def pacing(events):
+    """[(map, level, launch gaps, still-to-ready waits)] in play order."""
+    levels = []
+    launches, waits, still = [], [], None
+    current = None
+    for e in events:
+        name = e.get("event")
+        if name == "level":
+            if current is not None:
+                levels.append((*current, gaps(launches), waits))
+            current = (e.get("map"), e.get("level"))
+            launches, waits, still = [], [], None
+        elif name == "launch":
+            launches.append(e["time"])
+        elif name == "still":
+            still = e["time"]
+        elif name == "ready" and still is not None:
+            waits.append(e["time"] - still)
+            still = None
+    if current is not None:
+        levels.append((*current, gaps(launches), waits))
+    return levels
+
+
+def gaps(times):
+    return [b - a for a, b in zip(times, times[1:])]
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("trace")
+    ap.add_argument("--max-median", type=float)
+    ap.add_argument("--max-wait", type=float)
+    args = ap.parse_args(argv)
+    levels = pacing(read(args.trace))
+    all_gaps, all_waits = [], []
+    print(f"{'map':>3} {'level':>5}  launch-to-launch (s)            still-to-ready (s)")
+    for m, lv, g, w in levels:
+        all_gaps += g
+        all_waits += w
+        print(f"{m!s:>3} {lv!s:>5}  {' '.join(f'{x:.2f}' for x in g):<32} {' '.join(f'{x:.2f}' for x in w)}")
+    if not all_gaps:
+        print("no level with two launches")
+        return 1
+    median = statistics.median(all_gaps)
+    longest = max(all_waits) if all_waits else 0.0
+    print(f"launch-to-launch: median {median:.2f} s over {len(all_gaps)} gaps "
+          f"(min {min(all_gaps):.2f}, max {max(all_gaps):.2f})")
+    print(f"still-to-ready: longest {longest:.2f} s over {len(all_waits)} birds")
+    bad = (args.max_median is not None and median > args.max_median) or \
+          (args.max_wait is not None and longest > args.max_wait)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
