@@ -220,7 +220,23 @@ size_t TextureCache::TextureCount() const {
     return n;
 }
 
-void TextureCache::BeginFrame(int64_t frame) { _frame = frame; }
+void TextureCache::BeginFrame(int64_t frame) {
+    _frame = frame;
+    int w = 0, h = 0;
+    if (_renderer && SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0)
+        _cap = std::clamp(2 * std::max(w, h), kMinCap, std::min(_maxW, _maxH));
+}
+
+void TextureCache::Fit(int& width, int& height) const {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const int cap = std::min({_cap, _maxW, _maxH});
+    if (width <= cap && height <= cap) return;
+    // Same shape, so that the next frame's ask finds this texture.
+    const double f = std::min(double(cap) / width, double(cap) / height);
+    width = std::clamp(static_cast<int>(width * f), 1, cap);
+    height = std::clamp(static_cast<int>(height * f), 1, cap);
+}
 
 void TextureCache::SetWorldScale(float pixelsPerUnit) {
     if (!(pixelsPerUnit > 0)) return;
@@ -360,7 +376,8 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& sprite) {
 
 TextureCache::Texture* TextureCache::Find(Entry& e, int width, int height) {
     for (Texture& t : e.textures)
-        if (Near(t.width, width) && Near(t.height, height)) return &t;
+        if ((Near(t.width, width) && Near(t.height, height)) || (Near(t.askW, width) && Near(t.askH, height)))
+            return &t;
     return nullptr;
 }
 
@@ -373,6 +390,8 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
     ++_rasterisations;
     Texture t;
     t.lastUsed = _frame;
+    t.askW = width;
+    t.askH = height;
     if (_background && sprite.vector && (_passJobs > 0 || int64_t(width) * height >= kBackgroundPixels) &&
         BackgroundThreads()) {
         auto job = std::make_unique<Job>();
@@ -415,7 +434,8 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, _linear || t.preview ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const bool scaledUp = t.preview || t.askW >= _cap || t.askH >= _cap;  // smaller than it is drawn
+    SDL_SetTextureScaleMode(texture, _linear || scaledUp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     t.texture = texture;
     t.width = surface->w;
     t.height = surface->h;
@@ -524,8 +544,7 @@ SpriteTexture TextureCache::Use(Texture* t) {
 }
 
 SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
-    width = std::clamp(width, 1, _maxW);
-    height = std::clamp(height, 1, _maxH);
+    Fit(width, height);
     Entry& e = EntryFor(sprite);
     if (e.broken) return {};
     if (!sprite.vector) return Use(e.textures.empty() ? Make(e, sprite, 0, 0) : &e.textures.front());
@@ -574,6 +593,7 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
         if (t.preview) return Use(&t);
     int bw = 0, bh = 0;
     BucketSize(sprite.width, sprite.height, width, height, bw, bh);
+    Fit(bw, bh);
     if (Texture* t = Find(e, bw, bh)) return Use(t);
     return Use(Make(e, sprite, bw, bh));
 }

@@ -51,6 +51,9 @@ public:
     static constexpr int kSettleFrames = 12;
     static constexpr int kSettlesPerFrame = 8;
     static constexpr int kMaxSize = 4096;
+    // No side longer than twice the window's (nor than kMinCap below that): a backdrop
+    // drawn far bigger than the window is drawn smoothly scaled from one of that size.
+    static constexpr int kMinCap = 1024;
     static constexpr int64_t kPreviewPixels = 512 * 512;
 
     explicit TextureCache(SDL_Renderer* renderer);
@@ -120,6 +123,7 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        int askW = 0, askH = 0;  // the size asked for: an SVG keeps its own shape within it
         int64_t lastUsed = 0;
         float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
         bool preview = false;  // half the size first asked for, until that size is made
@@ -137,6 +141,8 @@ private:
     };
     Entry& EntryFor(const Sprite& sprite);
     Texture* Find(Entry& e, int width, int height);
+    // Brings a size inside the biggest texture made, keeping its shape.
+    void Fit(int& width, int& height) const;
     Texture* Make(Entry& e, const Sprite& sprite, int width, int height);
     // Makes `t` the texture of a decoded image (the surface is freed here); false, after
     // logging why, when there is none.
@@ -185,6 +191,7 @@ private:
     int64_t _worldScaleSince = 0;
     size_t _bytes = 0;
     int _maxW = kMaxSize, _maxH = kMaxSize;
+    int _cap = kMaxSize;
     bool _linear = true;
 };
 

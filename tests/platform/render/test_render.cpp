@@ -612,6 +612,38 @@ TEST_F(RenderTest, ABigPictureFirstShowsAtHalfSizeThenSharp) {
     quadrantsLandRight(later.get());
 }
 
+// An SVG keeps its own shape inside the size asked for, and a sprite drawn far bigger
+// than the window is made no bigger than twice the window (1024 at least): either way
+// the texture is made once, not again every frame because it is not the size asked for.
+TEST_F(RenderTest, ASpriteStretchedOrHugeIsMadeOnce) {
+    render->Textures().makeAhead = false;
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        size_t maxBytes;
+    };
+    const Case cases[] = {{"stretched", {2, 1, 1}, size_t(90) * 90 * 4},
+                          {"huge and stretched", {40, 20, 1}, size_t(1024) * 1024 * 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        RenderConfig rc;
+        rc.width = 160;
+        rc.height = 90;
+        engine.RemoveSubsystem(render.get());
+        render = std::make_unique<RenderSystem>(rc);
+        engine.AddSubsystem(render.get());
+        render->Textures().makeAhead = false;
+        AddSprite("Quadrants", {0, 0, 0}).GetObject().SetLocalScale(c.scale);
+        auto pic = Picture(2 * TextureCache::kSettleFrames + 2);
+        EXPECT_LE(render->Textures().Rasterisations(), 2);  // a first half-size look, then the size
+        EXPECT_LE(render->Textures().Bytes(), c.maxBytes);
+        EXPECT_EQ(render->Textures().TextureCount(), 1u);
+        EXPECT_TRUE(Close(PixelOf(pic.get(), 70, 40), kRed));
+        EXPECT_TRUE(Close(PixelOf(pic.get(), 90, 50), kYellow));
+    }
+}
+
 TEST_F(RenderTest, APngHasOneTextureWhateverItsSize) {
     SpriteRenderer& sr = AddSprite("Magenta", {0, 0, 0});
     for (int i = 0; i < 60; ++i) {
