@@ -44,6 +44,7 @@ GENERATORS = {
     "backdrop0": (py("art/characters/map0.py"), ["Sprites/Backdrops/Map0"]),
     "backdrop1": (py("art/characters/map1.py"), ["Sprites/Backdrops/Map1"]),
     "backdrop2": (py("art/characters/map2.py"), ["Sprites/Backdrops/Map2"]),
+    "terrain": (py("art/terrain.py"), ["Sprites/Terrain"]),
     "templates": (py("assets/gen_assets.py"), ["PhysicsMaterials", "Prefabs/GameWorld/Blocks"]),
     "structures": (py("levels/make_structures.py"), ["Prefabs/GameWorld/Structures"]),
     "home-scene": (py("scenes/make_home_scene.py"), []),

@@ -6,7 +6,7 @@ tools/scenes/make_home_scene.py), then check with `levelcheck --framing`.
 
 Pieces are authored in units of their own (the block sizes of
 assets/Sprites/Blocks/shapes.json, the pig and bird radii of gen_assets.py, the
-structure layouts of tools/levels/layout.py); the scales below turn them into world
+structure layouts of tools/levels/maps.py); the scales below turn them into world
 units. The world itself (25.5 x 11.58, x from -12.75 to 12.75) does not change."""
 
 # Blocks and pigs: world units per authored unit (structures grow about their anchor).

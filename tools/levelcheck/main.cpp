@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::pair<int, int>> levels;
     std::vector<std::string> dataProblems;
+    std::vector<nlohmann::json> results;
     {
         // Loaded once; every level is checked in a child that inherits it.
         LevelSim sim;
@@ -255,7 +256,6 @@ int main(int argc, char** argv) {
         std::cout.flush();
 
         std::vector<Running> running;
-        std::vector<nlohmann::json> results;
         size_t next = 0;
         // Every level starts at once; the job slots keep the load at --jobs.
         while (next < levels.size()) {
@@ -284,25 +284,35 @@ int main(int argc, char** argv) {
             results.push_back(r);
         }
 
-        int failed = 0;
-        for (auto& r : results) failed += !Passed(r);
-        const std::vector<Figure> figures = Summarize(results, o.full, o.powerKey && o.power);
-        std::cout << "figures:\n" << FiguresTable(figures);
-        if (!o.report.empty()) {
-            nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"},
-                                  {"levels", results}, {"figures", FiguresJson(figures)}};
-            std::ofstream(o.report) << rep.dump(1) << "\n";
-            std::cout << "report: " << o.report << "\n";
-        }
-        if (!o.sheet.empty() || !o.shots.empty()) {
-            std::string error;
-            if (!WriteSheets(levels, o.sheet, o.shots, error)) {
-                std::cout << "sheet: " << error << "\n";
-                return 1;
-            }
-        }
-        std::cout << (failed ? "FAILED " : "passed ") << results.size() - static_cast<size_t>(failed) << "/" << results.size()
-                  << " levels\n";
-        return failed ? 1 : 0;
     }
+
+    int failed = 0;
+    for (auto& r : results) failed += !Passed(r);
+    const std::vector<Figure> figures = Summarize(results, o.full, o.powerKey && o.power);
+    std::cout << "figures:\n" << FiguresTable(figures);
+    if (!o.report.empty()) {
+        // The opening view of each level at 1280x720, measured on an engine of its own
+        // now that the one above is gone.
+        const std::vector<Framing> framing = MeasureFraming({1280, 720}, levels);
+        for (auto& r : results)
+            for (const Framing& f : framing)
+                if (f.map == r.value("map", -1) && f.level == r.value("level", -1))
+                    r["framing_1280x720"] = {{"bird_px", f.birdPx},       {"structure", f.structureShare},
+                                             {"sky", f.skyShare},         {"ground", f.groundShare},
+                                             {"pull_px", f.pullPx},       {"view_width", f.viewWidth}};
+        nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"},
+                              {"levels", results}, {"figures", FiguresJson(figures)}};
+        std::ofstream(o.report) << rep.dump(1) << "\n";
+        std::cout << "report: " << o.report << " (with each level's opening view at 1280x720)\n";
+    }
+    if (!o.sheet.empty() || !o.shots.empty()) {
+        std::string error;
+        if (!WriteSheets(levels, o.sheet, o.shots, error)) {
+            std::cout << "sheet: " << error << "\n";
+            return 1;
+        }
+    }
+    std::cout << (failed ? "FAILED " : "passed ") << results.size() - static_cast<size_t>(failed) << "/" << results.size()
+              << " levels\n";
+    return failed ? 1 : 0;
 }

@@ -1,35 +1,35 @@
 """The map roots of the home scene: per map, child 0 its look (backdrop layers and ground
-tiles, shown only while the map root is) and child 1 its level definitions. The layouts
-come from tools/levels/layout.py; run tools/levels/make_structures.py first."""
+tiles, shown only while the map root is) and child 1 its level definitions. The levels
+come from tools/levels/maps.py; run tools/levels/make_structures.py first."""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
-import layout  # noqa: E402
-field = layout.field
+import maps  # noqa: E402
+field = maps.field
 
 BIRDS = "Prefabs/GameWorld/Characters/Birds/"
 PIGS = "Prefabs/GameWorld/Characters/Pigs/"
 STRUCTURES = "Prefabs/GameWorld/Structures/"
-SLING = layout.SLING
-GROUND_TOP = layout.GROUND_TOP
+SLING = maps.SLING
+GROUND_TOP = maps.GROUND_TOP
 
 
-def level_definition(i, d, tpl):
-    pig_anchors = [{"name": f"Pig{j}", "position": list(pos)} for j, (_, pos) in enumerate(layout.pig_positions(d))]
-    birds = [tpl(BIRDS + b) for b in d["birds"]]
+def level_definition(lv, tpl):
+    pig_anchors = [{"name": f"Pig{j}", "position": list(pos)} for j, (_, pos) in enumerate(lv.pig_positions())]
+    birds = [tpl(BIRDS + b) for b in lv.birds]
     return {
-        "name": f"Level{i}", "active": i == 0,
+        "name": f"Level{lv.index}", "active": lv.index == 0,
         "components": [{
             "type": "LevelManager",
             "start_birdsPrefab": birds,
             "BirdsPrefab": birds,
-            "EnemyPrefab": [tpl(STRUCTURES + s) for s in d["structures"]],
-            "PigPrefab": [tpl(PIGS + p[0]) for p in d["pigs"]],
+            "EnemyPrefab": [tpl(STRUCTURES + name) for name, _, _ in lv.structures()],
+            "PigPrefab": [tpl(PIGS + kind) for kind, _ in lv.pig_positions()],
         }],
         "children": [
             {"name": "Info"},
-            {"name": "StructureAnchor", "position": [d["anchor"], GROUND_TOP]},
+            {"name": "StructureAnchor", "position": [lv.anchor, GROUND_TOP]},
             {"name": "PigAnchors", "children": pig_anchors},
             {"name": "SlingshotMarker", "position": list(SLING)},
         ],
@@ -46,12 +46,13 @@ def ground_tiles(folder, sprite):
 
 def map_roots(tpl, look):
     """The "Maps" object. `look(folder)` gives the objects of a map's backdrop."""
+    maps.check()
     roots = []
-    for m, defs in enumerate(layout.MAPS):
+    for m, defs in enumerate(maps.MAPS):
         roots.append({
             "name": f"Map{m}", "active": m == 0,
             "children": [
-                {"name": "LevelBG", "children": look(layout.MAP_LOOKS[m])},
-                {"name": "Levels", "children": [level_definition(i, d, tpl) for i, d in enumerate(defs)]},
+                {"name": "LevelBG", "children": look(maps.MAP_LOOKS[m])},
+                {"name": "Levels", "children": [level_definition(lv, tpl) for lv in defs]},
             ]})
     return {"name": "Maps", "children": roots}

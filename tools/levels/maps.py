@@ -1,0 +1,685 @@
+"""The three maps of fifteen levels. Each map teaches, then tests: its first levels bring
+one idea each (a material, a pig size, a bird, a kind of ground), its last three are set
+pieces. Levels are written with the building blocks of kit.py; make_structures.py writes
+their structure templates, tools/scenes/levels.py their level definitions, and
+tools/art/terrain.py the sprites of their terrain.
+
+Each level function builds into `b` in the structure frame (y = 0 the ground, x = 0 the
+level's anchor, in the pieces' authored units; the world holds it SCALE times as big).
+A level's `anchor` is a world x. What it builds after `b.outbuilding()` scores but is left out of the
+target score."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kit  # noqa: E402
+from kit import height, width  # noqa: E402
+
+ASSETS = kit.ASSETS
+field = kit.field
+SCALE = kit.SCALE
+GROUND_TOP = field.GROUND_TOP
+SLING = field.SLING  # the same for every level: the bird area of the input sits on it
+HALF_WIDTH = 12.75   # the level's side limits
+# Where a level's left edge stands unless it says otherwise.
+LEFT_EDGE = SLING[0] + field.SELECT[0] + 3.5  # clear of the pull circle and the flight's start
+# How high the waiting bird sits above the ground (the selection point), in the world.
+LAUNCH_HEIGHT = SLING[1] + 0.8 - GROUND_TOP
+MAP_LOOKS = ["Sprites/Backdrops/Map0", "Sprites/Backdrops/Map1", "Sprites/Backdrops/Map2"]
+MAP_NAMES = ["Meadow", "Canyon", "Glacier"]
+LEVELS_PER_MAP = 15
+
+R, BL, Y, K, W = "BirdRed", "BirdBlue", "BirdYellow", "BirdBlack", "BirdWhite"
+S, M, G = "BasicSmall", "BasicMedium", "BasicBig"
+
+
+class Level:
+    def __init__(self, m, index, title, birds, anchor, build):
+        self.map, self.index, self.title = m, index, title
+        self.birds, self.anchor, self.build = list(birds), anchor, build
+        self.wanted_target = None  # see TARGETS
+
+    def _groups(self):
+        """The blocks of the first structure and the rest. With a wanted target, the first
+        structure takes blocks in building order until their points and the pigs' reach it:
+        which template a block is copied from changes nothing in play, only the target."""
+        blocks = self.build.blocks
+        if self.wanted_target is None:
+            return [x for x in blocks if x[4] == 0], [x for x in blocks if x[4] == 1]
+        need = self.wanted_target - kit.PIG_POINTS * len(self.build.pigs)
+        n, total = 0, 0
+        while n < len(blocks) and (n == 0 or total < need):
+            total += kit.POINTS[blocks[n][0]]
+            n += 1
+        return blocks[:n], blocks[n:]
+
+    @property
+    def target(self):
+        """The level's target score: its first structure's blocks and its pigs."""
+        first, _ = self._groups()
+        return sum(kit.POINTS[x[0]] for x in first) + kit.PIG_POINTS * len(self.build.pigs)
+
+    @property
+    def key(self):
+        return f"M{self.map}_{self.index:02d}"
+
+    def structures(self):
+        """(template name, blocks or terrain, kind) in the order of the level's structure list."""
+        first, extra = self._groups()
+        out = [(self.key, first, "blocks")]
+        if extra:
+            out.append((self.key + "_Out", extra, "blocks"))
+        if self.build.terrain:
+            out.append((self.key + "_Ground", self.build.terrain, "terrain"))
+        return out
+
+    def pig_positions(self):
+        return [(kind, (round(self.anchor + SCALE * x, 4), round(GROUND_TOP + SCALE * y, 4)))
+                for kind, x, y in self.build.pigs]
+
+
+MAPS = [[] for _ in MAP_NAMES]
+ERRORS = []  # every level's faults, so that one run names them all
+
+
+def level(m, title, birds, anchor=None):
+    """Registers a level. `anchor` is the world x of the structure frame's origin; left out,
+    the level's left edge stands at LEFT_EDGE, close to the slingshot, which keeps the
+    opening view (the camera fits the structure from the world's left end) narrow."""
+    def wrap(fn):
+        b = kit.Build()
+        b.anchor = anchor if anchor is not None else 0.0
+        where = f"level {m}-{len(MAPS[m])} ({title})"
+        try:
+            fn(b)
+            if anchor is None:
+                left = min([bx[1] for bx in b.boxes()] + [x - kit.PIG_RADIUS[k] for k, x, _ in b.pigs])
+                b.anchor = LEFT_EDGE - SCALE * left
+            if not b.pigs:
+                raise kit.LevelError("no pigs")
+            if not any(x[4] == 0 for x in b.blocks):
+                raise kit.LevelError("no blocks in its first structure")
+            b.check(b.anchor, HALF_WIDTH)
+        except kit.LevelError as e:
+            ERRORS.append(f"{where}: {e}")
+        MAPS[m].append(Level(m, len(MAPS[m]), title, birds, b.anchor, b))
+        return fn
+    return wrap
+
+
+def check():
+    """Stops with every level fault found, one a line."""
+    for (m, i), t in TARGETS.items():
+        MAPS[m][i].wanted_target = t
+    if ERRORS:
+        raise SystemExit("\n".join(ERRORS))
+
+
+def terrain_sprite_name(piece):
+    shape, _, _, w, h, tw = piece
+    name = f"{shape}_{round(w * 100)}x{round(h * 100)}"
+    return name + (f"_{round(tw * 100)}" if shape == "hill" else "")
+
+
+def terrain_pieces():
+    """(map, piece) of every terrain piece of every level."""
+    return [(lv.map, t) for levels in MAPS for lv in levels for t in lv.build.terrain]
+
+
+# ---------------------------------------------------------------- shared shapes
+
+def perch(b, world_x, above_launch, width=1.6, pig=S):
+    """A slab of rock far out and high up, with a pig on it:
+    `above_launch` world units above the waiting bird, where a bird at full pull falls
+    short unless sped up."""
+    x = b.at(world_x)
+    t = b.platform(x, width, b.up(LAUNCH_HEIGHT + above_launch))
+    b.pig(pig, x, t)
+
+
+def shelves(b, world_x, heights):
+    """Thin slabs one above the other far out, a pig on the near end of each: one bird
+    reaches one of them, a fan of birds all three. `heights`: world heights of their tops."""
+    for i, h in enumerate(heights):
+        # Each shelf a little further than the one below: no shelf covers the pig under it.
+        x = b.at(world_x) + 0.45 * i
+        t = b.platform(x, 0.6, b.up(h), 0.1)
+        b.pig(S, x - 0.15, t)
+
+
+def hall(b, x, base, beam="icewood", post="wood", pig=M, floors=1, cap=None):
+    """Rooms two planks wide, for the bigger pigs."""
+    top = base
+    for i in range(floors):
+        top = b.room(x, top, beam, post, pig if i == 0 else None)
+    return b.put(cap, x, top) if cap else top
+
+
+def crate_stack(b, x, base, n, kind="coco"):
+    return b.pyramid(kind, x, base, n)
+
+
+def fence(b, x0, n, base, kind="spiller"):
+    """Short posts in a row, one piece apart."""
+    gap = width(kind) * 2
+    for i in range(n):
+        b.put(kind, x0 + i * gap, base)
+    return base + height(kind)
+
+
+# ---------------------------------------------------------------- map 0: meadow
+
+@level(0, "Hut", [R, R, R])
+def _(b):
+    top = b.room(0, 0, "wood", pig=S)
+    for _ in range(3):
+        top = b.put("coco", 0, top)
+    b.put("btriangle", 0, top)
+    b.pig(S, 1.1, 0)
+    b.put("coco", 1.9, 0)
+
+
+@level(0, "Two floors", [R, R, R])
+def _(b):
+    top = b.tower(0, 0, 2, "wood", pigs=[S, S])
+    top = b.put("coco", 0, top)
+    b.put("btriangle", 0, top)
+    b.room(1.3, 0, "wood")
+    b.put("coco", 1.3, 1.22)
+    b.pig(S, 2.3, 0)
+
+
+@level(0, "Glass house", [R, R, R])
+def _(b):
+    top = b.room(-0.5, 0, "ice", pig=S)
+    b.room(0.5, 0, "ice", pig=S)
+    top = b.put("icewood", 0, top)
+    b.put("squre", -0.78, top)
+    b.put("squre", 0.78, top)
+    top = b.room(0, top, "ice", pig=S)
+    for _ in range(3):
+        top = b.put("sice", 0, top)
+    t = b.room(1.5, 0, "ice", pig=S)
+    t = b.room(1.5, t, "wood", "ice")
+    b.put("squre", 1.5, t)
+
+
+@level(0, "Row of sheds", [R, BL, BL])
+def _(b):
+    for x in (-1.0, 0, 1.0):
+        top = b.room(x, 0, "wood", pig=S)
+        b.put("coco", x, top)
+    top = b.put("icewood", -0.5, 1.22 + 0.44)
+    top = b.room(-0.5, top, "wood")
+    b.put("coco", -0.5, top)
+
+
+@level(0, "The bigger pig", [R, R, R])
+def _(b):
+    top = b.room(0, 0, "icewood", "wood", pig=M)
+    b.put("coco", -0.78, top)
+    b.put("coco", 0.78, top)
+    top = b.room(0, top, "wood", pig=S)
+    b.put("ktriangl", 0, top)
+    t = b.wall(1.25, 0, "coco", 2)
+    b.pig(S, 1.25, t)
+
+
+@level(0, "On the hill", [R, Y, R])
+def _(b):
+    top = b.hill(0.5, 5.0, 2.8, 1.2)
+    t = b.tower(0.0, top, 2, "wood", pigs=[S, S])
+    b.put("ktriangl", 0.0, t)
+    t = b.room(1.2, top, "wood", "ice", pig=S)
+    b.put("coco", 1.2, t)
+    b.pig(M, -2.6, 0)
+    b.pyramid("coco", 3.8, 0, 3)
+
+
+@level(0, "Long bridge", [Y, Y, R])
+def _(b):
+    top = b.bridge(0, 0, "icewood", "wood", pigs=[M])
+    b.put("coco", -0.5, top)
+    b.put("coco", 0.5, top)
+    top = b.bridge(2.1, 0, "icewood", "wood", pigs=[S])
+    b.put("box", 2.1, top)
+    t = b.tower(4.3, 0, 2, "wood", pigs=[S, S])
+    b.put("coco", 4.3, t)
+    b.pyramid("coco", -2.0, 0, 2)
+
+
+@level(0, "Three shelves", [BL, BL], -3.6)
+def _(b):
+    shelves(b, 7.5, (1.4, 2.25, 3.1))
+    b.room(0, 0, "wood")
+
+
+@level(0, "The big pig", [R, R, Y])
+def _(b):
+    top = b.room(0, 0, "blockline", "wood", pig=G)
+    top = b.room(-0.5, top, "wood", pig=S)
+    b.room(0.5, top - 1.22, "wood", pig=S)
+    top = b.put("icewood", 0, top)
+    b.put("btriangle", 0, top)
+    b.put("coco", -0.7, top)
+    b.put("coco", 0.7, top)
+    t = b.pyramid("coco", -1.5, 0, 2)
+    b.pig(S, -1.5, t)
+
+
+@level(0, "Far perch", [R, R, R, Y], -3.6)
+def _(b):
+    b.room(0, 0, "wood", pig=S)
+    top = b.room(1.2, 0, "wood", pig=S)
+    top = b.put("icewood", 0.6, top)
+    t = b.room(0.6, top, "wood", pig=S)
+    b.put("ktriangl", 0.6, t)
+    b.pyramid("coco", 2.8, 0, 2)
+    # Out at the end of the camera's travel, high up: only a bird sped up in flight gets there.
+    perch(b, 11.6, 1.0)
+
+
+@level(0, "Over the pit", [R, BL, Y])
+def _(b):
+    top = b.pit(0, 1.6, 1.6, 0.9)
+    b.tower(-1.6, top, 2, "wood", pigs=[S, S])
+    t = b.tower(1.6, top, 2, "wood", "ice", pigs=[S, None])
+    b.put("coco", 1.6, t)
+    b.pig(M, 0, 0)
+    b.put("coco", -0.55, 0)
+    b.put("coco", 0.55, 0)
+    b.pyramid("coco", 3.9, 0, 2)
+
+
+@level(0, "Twin towers", [R, Y, BL, R])
+def _(b):
+    lt = b.tower(-1.0, 0, 2, "wood", pigs=[S, S])
+    rt = b.tower(1.0, 0, 2, "wood", "ice", pigs=[S, S])
+    b.put("btriangle", -1.0, b.put("coco", -1.0, lt))
+    b.put("btriangle", 1.0, b.put("coco", 1.0, rt))
+    top = b.bridge(0, 0, "wood", "spiller", pigs=[None])
+    b.put("coco", 0, top)
+
+
+@level(0, "Meadow village", [R, BL, Y, R])
+def _(b):
+    for x in (-2.6, -1.3):
+        top = b.room(x, 0, "wood", pig=S)
+        b.put("ktriangl", x, top)
+    t = b.tower(0.4, 0, 2, "wood", pigs=[S, S])
+    t = b.put("coco", 0.4, t)
+    b.put("btriangle", 0.4, t)
+    t = b.room(2.2, 0, "icewood", "wood", pig=M)
+    t = b.room(1.7, t, "wood")
+    b.room(2.7, t - 1.22, "wood", pig=S)
+    b.put("icewood", 2.2, t)
+    b.pyramid("coco", 4.2, 0, 3)
+    b.outbuilding()
+    b.pyramid("kice", -4.2, 0, 3)
+
+
+@level(0, "Timber castle", [R, Y, BL, Y, R])
+def _(b):
+    top = b.hill(0, 6.4, 4.4, 0.8)
+    b.castle(0, top, keep_floors=2, tower_floors=2, beam="icewood", post="wood",
+             tower_roof="wood", pigs=([S, S], [M, S], [S, S]), cap="btriangle")
+    gap = width("icewood") / 2 + width("wood") / 2 + 0.02
+    for x in (-gap, gap):
+        t = b.put("coco", x, top + 2 * 1.22)
+        b.put("btriangle", x, t)
+    b.pig(M, -3.6, 0)
+    b.pyramid("coco", 3.9, 0, 3)
+    b.pyramid("coco", -4.6, 0, 3)
+
+
+@level(0, "Great barn", [Y, BL, R, Y, BL], 2.6)
+def _(b):
+    t = b.room(0, 0, "blockline", "wood", pig=G)
+    t2 = b.room(-0.5, t, "wood", pig=S)
+    b.room(0.5, t, "wood", pig=S)
+    t = b.put("blockline", 0, t2)
+    t = b.room(0, t, "icewood", "wood", pig=M)
+    b.roof(0, t, 1.8, "btriangle")
+    for x in (-2.2, 2.2):
+        tt = b.tower(x, 0, 3, "wood", "ice", pigs=[S, None, S])
+        b.put("coco", x, tt)
+    b.pyramid("coco", -3.7, 0, 2)
+    b.outbuilding()
+    perch(b, 11.6, 1.2)
+
+
+# ---------------------------------------------------------------- map 1: canyon
+
+@level(1, "Stone hut", [R, R, R])
+def _(b):
+    top = b.tower(0, 0, 2, "stone", pigs=[S, S])
+    top = b.put("sblock", 0, top)
+    b.put("btriangle", 0, top)
+    b.row("sstone", -1.4, 2, 0)
+    b.put("sstone", -1.15, 0.22)
+    b.pig(S, 1.0, 0)
+
+
+@level(1, "Iron frame", [R, R, R])
+def _(b):
+    top = b.room(0, 0, "blockline", "piller", pig=M)
+    b.put("sblock", -0.75, top)
+    b.put("sblock", 0.75, top)
+    t = b.room(0, top, "stone", pig=S)
+    b.put("trianglebox", 0, t)
+    b.pig(S, 1.25, 0)
+
+
+@level(1, "The black bird", [K, R, R])
+def _(b):
+    top = b.room(0, 0, "icewood", "stone", pig=M)
+    top = b.bunker(0, top, "sstone", "stone", S)
+    top = b.put("stone", 0, top)
+    top = b.wall(0, top, "sstone", 2)
+    b.put("btriangle", 0, top)
+    b.put("sstone", 1.3, 0)
+    b.pig(S, 1.3, 0.22)
+
+
+@level(1, "The white bird", [W, W])
+def _(b):
+    # A tall wall in front, open from above.
+    b.put("piller", -1.0, 0)
+    b.put("piller", -1.0, 1.76)
+    b.pig(M, 0, 0)
+    b.put("spiller", 1.0, 0)
+    b.pig(S, 1.0, 0.88)
+
+
+@level(1, "Two ledges", [R, W, K])
+def _(b):
+    t1 = b.ledge(-0.5, 2.4, 0.8)
+    t = b.room(-0.5, t1, "stone", pig=S)
+    b.put("btriangle", -0.5, t)
+    t2 = b.ledge(3.9, 3.4, 1.8)
+    t = b.tower(3.3, t2, 2, "stone", pigs=[S, S])
+    b.put("sblock", 3.3, t)
+    b.pig(M, 1.5, 0)
+    t = b.room(4.6, t2, "stone", pig=S)
+    b.put("sstone", 4.6, t)
+
+
+@level(1, "Colonnade", [R, K, R, R])
+def _(b):
+    top = b.columns(-1.0, 3, 1.0, 0, "piller", "icewood")
+    t = b.room(0, top, "icewood", "stone", pig=M)
+    b.put("btriangle", -0.5, t)
+    b.put("btriangle", 0.5, t)
+    top = b.columns(1.9, 3, 1.0, 0, "piller", "icewood")
+    t = b.room(2.4, top, "stone", pig=S)
+    b.put("sblock", 2.4, t)
+    b.row("sstone", 3.15, 1, top)
+    b.room(-2.3, 0, "stone", pig=S)
+    b.pyramid("sstone", -2.3, 1.22, 1)
+
+
+@level(1, "Iron box", [K, R])
+def _(b):
+    # A pig sealed in iron: a bird knocks it about, only a blast breaks in.
+    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
+    b.put("block", -0.5, top)
+    top = b.put("block", 0.5, top)
+    top = b.put("block", 0, top)
+    b.put("block", 0, top)
+
+
+@level(1, "Under cover", [W])
+def _(b):
+    # The pig hides behind a wall and under a ledge of rock: the egg falls in from above.
+    b.put("piller", -1.0, 0)
+    b.put("piller", -1.0, 1.76)
+    b.put("piller", -1.0, 3.52)
+    b.pig(M, 0, 0)
+    b.put("spiller", 0.9, 0)
+
+
+@level(1, "High platforms", [W, Y, R])
+def _(b):
+    t = b.platform(-1.0, 1.6, 1.6)
+    tt = b.room(-1.0, t, "stone", pig=S)
+    b.put("sstone", -1.0, tt)
+    t = b.platform(1.6, 1.6, 2.8)
+    tt = b.room(1.6, t, "stone", pig=S)
+    b.put("btriangle", 1.6, tt)
+    t = b.tower(3.8, 0, 2, "stone", pigs=[S, S])
+    b.put("btriangle", 3.8, t)
+    b.pyramid("sstone", -2.6, 0, 2)
+
+
+@level(1, "Bridge over the gorge", [R, K, W, R])
+def _(b):
+    top = b.pit(0, 2.0, 1.4, 1.2)
+    t = b.room(-1.7, top, "stone", pig=S)
+    b.put("sstone", -1.7, t)
+    t = b.room(1.7, top, "stone", pig=S)
+    b.put("sstone", 1.7, t)
+    b.pig(M, 0, 0)
+    t = b.room(3.6, 0, "stone", pig=S)
+    t = b.room(3.6, t, "stone")
+    b.put("btriangle", 3.6, t)
+    b.pyramid("sstone", -3.6, 0, 2)
+
+
+@level(1, "Vault", [K, K])
+def _(b):
+    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
+    top = b.bunker(0, top, "sblock", "stone", S, layers=1)
+    top = b.put("sblock", 0, top)
+    b.put("sblock", 0, top)
+
+
+@level(1, "Ledge fort", [W, W, R])
+def _(b):
+    t = b.ledge(0.5, 3.0, 1.0)
+    b.put("piller", -0.7, t)
+    b.put("piller", -0.7, t + 1.76)
+    b.pig(M, 0.3, t)
+    b.put("spiller", 1.6, t)
+    b.pig(S, 1.6, t + 0.88)
+
+
+@level(1, "Canyon fort", [R, K, W, R, K])
+def _(b):
+    top = b.ledge(0.6, 5.0, 0.6)
+    b.castle(0.6, top, keep_floors=2, tower_floors=3, beam="blockline", post="piller",
+             tower_roof="stone", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
+    b.pyramid("sstone", -3.2, 0, 3)
+    b.pig(S, -3.2, 0.66)
+    b.pyramid("sstone", 3.7, 0, 2)
+
+
+@level(1, "Iron citadel", [K, W, R, K, W])
+def _(b):
+    t = b.room(0, 0, "blockline", "piller", pig=G)
+    t = b.put("blockline", 0, t)
+    t2 = b.room(-0.5, t, "stone", pig=S)
+    b.room(0.5, t, "stone", pig=S)
+    t = b.put("blockline", 0, t2)
+    b.roof(0, t, 1.8)
+    for x in (-2.3, 2.3):
+        tt = b.tower(x, 0, 3, "stone", pigs=[S, None, S])
+        b.put("sblock", x, tt)
+    b.bunker(-4.2, 0, "sblock", "stone", S)
+    b.bunker(4.2, 0, "sblock", "stone", S)
+
+
+@level(1, "Stone bridge", [R, W, K, Y, K, R])
+def _(b):
+    top = b.pit(2.0, 2.2, 2.0, 0.8)
+    t = b.tower(0.3, top, 3, "stone", pigs=[None, S, None])
+    b.put("btriangle", 0.3, t)
+    b.wall(4.7, top, "sstone", 2)
+    t = b.tower(3.7, top, 3, "stone", pigs=[None, None, S])
+    b.put("btriangle", 3.7, t)
+    b.bridge(2.0, 0, "blockline", "piller", pigs=[M])
+    t = b.room(-2.2, 0, "blockline", "piller", pig=M)
+    b.roof(-2.2, t, 1.8)
+    b.pyramid("sstone", -4.0, 0, 3)
+
+
+# ---------------------------------------------------------------- map 2: glacier
+
+@level(2, "Ice hut", [R, R, R])
+def _(b):
+    top = b.room(0, 0, "ice", pig=S)
+    top = b.put("bice", 0, top)
+    for _ in range(4):
+        top = b.put("squre", 0, top)
+    b.put("sice", 0, top)
+    b.put("squre", 1.0, 0)
+    b.pig(S, 1.0, 0.44)
+    b.put("squre", -1.0, 0)
+
+
+@level(2, "Icicles", [R, BL, BL])
+def _(b):
+    for x in (-0.9, 0.9):
+        top = b.put("bice", x, 0)
+        top = b.tower(x, top, 2, "ice", pigs=[S, None])
+        top = b.put("sice", x, top)
+        b.put("sice", x, top)
+    b.pig(M, 0, 0)
+
+
+@level(2, "Stone and ice", [R, Y, R])
+def _(b):
+    top = b.room(0, 0, "icewood", "piller", pig=M)
+    t = b.room(-0.5, top, "ice", "stone", pig=S)
+    b.room(0.5, top, "ice", "stone", pig=S)
+    b.put("icewood", 0, t)
+    b.pyramid("squre", 1.5, 0, 2)
+
+
+@level(2, "Frozen shelves", [BL], -3.6)
+def _(b):
+    shelves(b, 6.4, (1.2, 2.05, 2.9))
+    b.room(0, 0, "ice")
+
+
+@level(2, "Far floe", [R, Y], -3.6)
+def _(b):
+    t = b.room(0, 0, "ice", pig=S)
+    b.put("squre", 0, t)
+    perch(b, 11.6, 1.0)
+
+
+@level(2, "Igloo hill", [R, BL, Y])
+def _(b):
+    top = b.hill(0, 2.9, 1.8, 1.0)
+    top = b.pyramid("squre", 0, top, 4)
+    top = b.put("squre", 0, top)
+    top = b.put("squre", 0, top)
+    b.pig(S, 0, top)
+
+
+@level(2, "Glass spires", [W, BL, Y])
+def _(b):
+    for x in (-1.0, 1.0):
+        t = b.tower(x, 0, 2, "ice", pigs=[S, S])
+        for _ in range(5):
+            t = b.put("sice", x, t)
+    t = b.put("bice", 0, 0)
+    b.put("squre", 0, t)
+    b.pig(S, 0, t + 0.44)
+
+
+@level(2, "Ridge", [Y, K, W, R])
+def _(b):
+    t = b.ledge(0, 2.4, 1.2)
+    t = b.room(0, t, "ice", "stone", pig=S)
+    b.put("kice", 0, t)
+    t = b.room(3.0, 0, "icewood", "piller", pig=M)
+    b.put("squre", 2.25, t)
+    b.put("squre", 3.75, t)
+    t = b.put("bice", 3.0, t)
+    b.pig(S, 3.0, t)
+    b.pyramid("squre", -2.2, 0, 3)
+
+
+@level(2, "Ice bunker", [W, R])
+def _(b):
+    b.put("piller", -1.0, 0)
+    b.put("piller", -1.0, 1.76)
+    b.put("piller", -1.0, 3.52)
+    b.pig(M, 0, 0)
+    b.put("bice", 0.8, 0)
+
+
+@level(2, "Stone cellar", [K, R])
+def _(b):
+    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
+    top = b.put("bice", 0, top)
+    top = b.put("squre", 0, top)
+    b.put("squre", 0, top)
+
+
+@level(2, "Floating floes", [BL, BL])
+def _(b):
+    for y, x in ((0.8, 0.5), (2.0, 0.9), (3.2, 1.3)):
+        t = b.platform(x, 1.3, y)
+        b.pig(S, x - 0.2, t)
+        b.put("squre", x + 0.35, t)
+    b.room(-0.8, 0, "ice", pig=S)
+
+
+@level(2, "Frozen gate", [R, K, W, BL])
+def _(b):
+    top = b.pit(0.5, 1.0, 1.0, 1.0)
+    t = b.tower(-0.5, top, 2, "ice", "stone", pigs=[S, S])
+    t = b.put("squre", -0.5, t)
+    b.put("sice", -0.5, t)
+    t = b.tower(1.5, top, 2, "ice", pigs=[S, None])
+    t = b.put("squre", 1.5, t)
+    b.put("squre", 1.5, t)
+    b.pig(M, 0.5, 0)
+
+
+@level(2, "Glacier fortress", [K, W, BL, Y, R])
+def _(b):
+    t = b.ledge(0, 5.4, 0.5)
+    b.castle(0, t, keep_floors=2, tower_floors=3, beam="icewood", post="piller",
+             tower_roof="ice", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
+    b.pyramid("squre", -3.6, 0, 3)
+    b.pyramid("sice", 3.7, 0, 3)
+
+
+@level(2, "Ice palace", [W, K, BL, Y, R])
+def _(b):
+    t = b.room(0, 0, "blockline", "piller", pig=G)
+    t = b.put("icewood", 0, t)
+    t2 = b.room(-0.5, t, "ice", pig=S)
+    b.room(0.5, t, "ice", pig=S)
+    t = b.put("icewood", 0, t2)
+    t = b.room(0, t, "icewood", "ice", pig=M)
+    b.roof(0, t, 1.8)
+    for x in (-2.3, 2.3):
+        tt = b.tower(x, 0, 3, "ice", pigs=[S, None, S])
+        b.put("squre", x, tt)
+    b.pyramid("squre", 4.0, 0, 4)
+
+
+@level(2, "Avalanche", [BL, Y, K, W, BL, R])
+def _(b):
+    # A glacier of small blocks: the heaviest level.
+    b.pyramid("squre", 0, 0, 8)
+    b.pig(S, 0, 0.44 * 8)
+    for x in (-2.4, 2.4):
+        t = b.tower(x, 0, 3, "ice", pigs=[S, S, S])
+        t = b.put("squre", x, t)
+        b.put("sice", x, t)
+    t = b.bridge(4.5, 0, "icewood", "piller", pigs=[M])
+    b.row("sice", 3.84, 7, t)
+    b.pyramid("sice", -4.1, 0, 5)
+
+
+# Target scores wanted, by (map, level): three stars need more than two thirds of the
+# target. Set from the checker's full search so that the first clear it finds (the plain
+# shot) falls short of three stars where a better one reaches them; early levels keep an
+# easy target.
+TARGETS = {
+}
