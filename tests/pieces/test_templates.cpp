@@ -1,6 +1,7 @@
 // The authored piece templates: each builds and runs in a live level without errors,
 // every structure stands on the ground and comes exactly to rest without losing a block,
 // and every round body comes to rest on flat ground.
+#include <algorithm>
 #include <filesystem>
 #include "pieces_world.h"
 
@@ -26,9 +27,15 @@ float Motion(sf::Object& root) {
 TEST(PieceTemplates, EveryStructureStandsAndComesExactlyToRest) {
     const auto structures = TemplatesIn("Prefabs/GameWorld/Structures");
     ASSERT_GE(structures.size(), 3u);
+    auto has = [&](const std::string& p) { return std::find(structures.begin(), structures.end(), p) != structures.end(); };
     for (const std::string& path : structures) {
         SCOPED_TRACE(path);
         PiecesWorld w(false);
+        // A level's blocks may stand on its terrain, the fixed pieces of ground of the
+        // template named like its first structure with "_Ground": it comes along.
+        std::string level = path;
+        if (level.size() > 4 && level.compare(level.size() - 4, 4, "_Out") == 0) level.resize(level.size() - 4);
+        if (has(level + "_Ground") && path != level + "_Ground") w.Spawn(level + "_Ground", {2, 0, 0});
         sf::Object& s = w.Spawn(path, {2, 0, 0});
         ASSERT_GT(s.ChildCount(), 0u);
         std::vector<sf::Vec3> start;

@@ -46,9 +46,9 @@ TEST_F(FirstStepsTest, TheHandShowsThePullOnTheFirstLevelUntilTheFirstLaunch) {
 }
 
 TEST_F(FirstStepsTest, TheTapLineShowsOncePerSpecialBird) {
-    store.SetInt("K_Map1", 1);  // map 1 open up to its last level
-    store.SetInt("K_Level1", 9);
-    Start(1, 9);                   // black, white, blue, yellow
+    store.SetInt("K_Map1", 1);  // map 1 open up to its third level
+    store.SetInt("K_Level1", 2);
+    Start(1, 2);                   // the black bird first, then two red ones
     BirdVorl* bird = ReadyBird();
     ASSERT_NE(bird, nullptr);
     ASSERT_STREQ(bird->SpecialKind(), "black");

@@ -581,8 +581,8 @@ def _(b):
 def _(b):
     for x in (-1.0, 1.0):
         t = b.tower(x, 0, 2, "ice", pigs=[S, S])
-        for _ in range(5):
-            t = b.put("sice", x, t)
+        t = b.wall(x, t, "squre", 2)
+        b.put("sice", x, t)
     t = b.put("bice", 0, 0)
     b.put("squre", 0, t)
     b.pig(S, 0, t + 0.44)
@@ -655,8 +655,7 @@ def _(b):
     t2 = b.room(-0.5, t, "ice", pig=S)
     b.room(0.5, t, "ice", pig=S)
     t = b.put("icewood", 0, t2)
-    t = b.room(0, t, "icewood", "ice", pig=M)
-    b.roof(0, t, 1.8)
+    b.room(0, t, "icewood", "ice", pig=M)
     for x in (-2.3, 2.3):
         tt = b.tower(x, 0, 3, "ice", pigs=[S, None, S])
         b.put("squre", x, tt)
@@ -670,8 +669,7 @@ def _(b):
     b.pig(S, 0, 0.44 * 8)
     for x in (-2.4, 2.4):
         t = b.tower(x, 0, 3, "ice", pigs=[S, S, S])
-        t = b.put("squre", x, t)
-        b.put("sice", x, t)
+        b.put("squre", x, t)
     t = b.bridge(4.5, 0, "icewood", "piller", pigs=[M])
     b.row("sice", 3.84, 7, t)
     b.pyramid("sice", -4.1, 0, 5)
