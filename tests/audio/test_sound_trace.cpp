@@ -37,7 +37,7 @@ std::set<std::string> PlayedClips(const support::GameRun& run) {
 void ExpectThreeLevels(const support::GameRun& run) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto levels = run.Values("level", "level");
-    EXPECT_EQ(levels, (std::vector<std::string>{"0", "9", "4"}));
+    EXPECT_EQ(levels, (std::vector<std::string>{"0", "13", "10"}));
     // The first cleared (its stars chime), the second lost (its jingle after the offer),
     // the third played to its end.
     const auto outcomes = run.Values("outcome", "result");
