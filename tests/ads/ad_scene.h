@@ -13,17 +13,17 @@
 #include "ads/rewarded_ad.h"
 #include "game_world/game_world_vorl.h"
 #include "platform/services/ads.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/services/store.h"
-#include "platform/core/trace.h"
 #include "screens/gameover_script.h"
 #include "screens/home_script.h"
 #include "screens/level_complete_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_parent_script.h"
 #include "screens/playing_script.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
+#include "support/temp_store.h"
 
 namespace ads_test {
 
@@ -37,26 +37,15 @@ inline sf::TestAdConfig Network(double loadDelay = 1, double fail = 0) {
     return c;
 }
 
-struct AdScene : ::testing::Test {
-    sf::ProgressStore store;
-    sf::ProgressStore* previousStore = sf::ProgressStore::SetCurrent(&store);
-    sf::Engine engine{};
+struct AdScene : ::testing::Test, support::TempStore, support::LiveEngine {
+    sf::ProgressStore& store = Progress();
     std::unique_ptr<sf::AdService> service;
     sf::TestAdNetwork* net = nullptr;
-    std::vector<std::pair<std::string, nlohmann::json>> events;
-    std::vector<std::string> logs;
-    int listener = sf::Trace::AddListener([this](const std::string& e, const nlohmann::json& line) {
-        events.emplace_back(e, line);
-    });
-    sf::Log::Listener previousLog = sf::Log::SetListener([this](sf::LogLevel, const std::string& text) {
-        logs.push_back(text);
-    });
+    support::TraceRecorder trace;
+    support::LogRecorder logged;
 
     ~AdScene() override {
         if (service) engine.RemoveSubsystem(service.get());
-        sf::Log::SetListener(previousLog);
-        sf::Trace::RemoveListener(listener);
-        sf::ProgressStore::SetCurrent(previousStore);
     }
 
     // Starts the run on `network` (nullptr: the test network of `config`).
@@ -74,22 +63,6 @@ struct AdScene : ::testing::Test {
         Frames(1);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    template <class Pred>
-    bool SecondsUntil(double limit, Pred pred) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !pred(); ++i) Frames(1);
-        return pred();
-    }
-
-    sf::Object& Named(const std::string& path) {
-        sf::Object* o = engine.ActiveScene().FindIncludingInactive(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
-    bool Shown(const std::string& path) { return Named(path).ActiveInHierarchy(); }
     GameWorldVorl& World() { return *GameWorldVorl::Instance(); }
     ADManager& Manager() { return *ADManager::Instance(); }
 
@@ -120,8 +93,8 @@ struct AdScene : ::testing::Test {
     // The `ad` trace events of one format ("interstitial", "rewarded"), as actions.
     std::vector<std::string> AdActions(const std::string& format) const {
         std::vector<std::string> out;
-        for (const auto& [e, line] : events)
-            if (e == "ad" && line.value("format", "") == format) out.push_back(line.value("action", ""));
+        for (const auto& line : trace.Events("ad"))
+            if (line.value("format", "") == format) out.push_back(line.value("action", ""));
         return out;
     }
     int CountAd(const std::string& format, const std::string& action) const {
@@ -129,15 +102,10 @@ struct AdScene : ::testing::Test {
         for (const std::string& a : AdActions(format)) n += a == action;
         return n;
     }
-    std::vector<std::string> Outcomes() const {
-        std::vector<std::string> out;
-        for (const auto& [e, line] : events)
-            if (e == "outcome") out.push_back(line.value("result", ""));
-        return out;
-    }
+    std::vector<std::string> Outcomes() const { return trace.Values("outcome", "result"); }
     int CountLog(const std::string& text) const {
         int n = 0;
-        for (const std::string& l : logs) n += l == text;
+        for (const auto& l : logged.lines) n += l.text == text;
         return n;
     }
     // Runs until the test network shows an advert of that format.

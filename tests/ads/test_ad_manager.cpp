@@ -89,9 +89,7 @@ TEST_F(AdScene, OneManagerFromTheSplashSceneLoadsAtOnceAndSurvivesEveryReload) {
     ASSERT_EQ(AdActions("interstitial"), std::vector<std::string>{"request"});
     ASSERT_EQ(AdActions("rewarded"), std::vector<std::string>{"request"});
     std::vector<int> frames;
-    for (const auto& [e, line] : events) {
-        if (e == "ad") frames.push_back(line.value("frame", -1));
-    }
+    for (const auto& line : trace.Events("ad")) frames.push_back(line.value("frame", -1));
     EXPECT_EQ(frames, (std::vector<int>{frames.at(0), frames.at(0)}));
 
     ADManager* first = &Manager();
@@ -213,8 +211,8 @@ TEST_F(AdScene, AFailedLoadIsRetriedAtOnceButNoFasterThanTheLoadDelay) {
                           Case{"rewarded", "HandleRewardedAdFailedToLoad event received with message: No fill"}}) {
         SCOPED_TRACE(c.format);
         std::vector<const nlohmann::json*> lines;
-        for (const auto& [e, line] : events)
-            if (e == "ad" && line.value("format", "") == c.format) lines.push_back(&line);
+        for (const auto& line : trace.lines)
+            if (line.value("event", "") == "ad" && line.value("format", "") == c.format) lines.push_back(&line);
         int failures = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i]->value("action", "") != "failed") continue;
@@ -273,9 +271,9 @@ TEST_F(AdScene, ANetworkThatNeverAnswersLeavesTheGameFullyPlayable) {
 TEST_F(AdScene, AdvertEventsPostedFromAnotherThreadReachTheGameOnTheMainThread) {
     std::vector<std::thread::id> threads;
     std::mutex mutex;
-    sf::Log::SetListener([&](sf::LogLevel, const std::string& text) {
+    sf::Log::SetListener([&](sf::LogLevel level, const std::string& text) {
         std::lock_guard lock(mutex);
-        logs.push_back(text);
+        logged.lines.push_back({level, text});
         threads.push_back(std::this_thread::get_id());
     });
     // The network's threads run when they are scheduled: wait on the wall clock.
@@ -297,5 +295,5 @@ TEST_F(AdScene, AdvertEventsPostedFromAnotherThreadReachTheGameOnTheMainThread) 
     HomeScript::Instance->play();
     ASSERT_TRUE(framesUntilLogged("HandleAdOpened event received"));
     std::lock_guard lock(mutex);
-    for (size_t i = 0; i < threads.size(); ++i) EXPECT_EQ(threads[i], std::this_thread::get_id()) << logs[i];
+    for (size_t i = 0; i < threads.size(); ++i) EXPECT_EQ(threads[i], std::this_thread::get_id()) << logged.lines[i].text;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 #include <sys/wait.h>
 #include <nlohmann/json.hpp>
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -52,9 +53,8 @@ struct GameRun {
 
 GameRun RunGame(const std::string& name, const std::string& flags,
                const std::string& script = "lose_then_continue.txt") {
-    const fs::path dir = fs::temp_directory_path() / ("slingfall_ads_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const support::TempDir temp("slingfall-ads-" + name);
+    const fs::path dir = temp.Path();
     const std::string cmd = std::string("'") + SLINGFALL_BINARY + "' --headless --size 320x180 " + flags +
                             " --data-dir '" + (dir / "data").string() + "' --script '" SLINGFALL_TEST_FIXTURES
                             "/ads/" + script + "' --trace '" + (dir / "trace.jsonl").string() + "' > '" +

@@ -122,8 +122,8 @@ TEST_F(AdScene, AcceptingWithNoAdvertLoadedEndsTheLevelByTheFailedCheckWithoutAS
     };
     for (const Case& c : {Case{3, "Screens/GameoverPanel", "failed"}, Case{1, "Screens/LevelCompletePanel", "give-up"}}) {
         SCOPED_TRACE(c.outcome);
-        events.clear();
-        logs.clear();
+        trace.Clear();
+        logged.Clear();
         if (!service) Boot(Network(std::numeric_limits<double>::infinity()));
         Start();
         World()._timesToGiveUp = c.timesToGiveUp;
@@ -174,7 +174,7 @@ TEST_F(AdScene, TheRewardIsLoggedWithItsAmountAsADecimalNumberAndItsType) {
     for (const Case& c : {Case{10, "coins", "10 coins"}, Case{2.5, "gems", "2.5 gems"},
                           Case{1e7, "coins", "10000000 coins"}, Case{0.1, "lives", "0.1 lives"}}) {
         Manager().HandleUserEarnedReward({c.type, c.amount});
-        ASSERT_FALSE(logs.empty());
-        EXPECT_EQ(logs.back(), std::string("HandleRewardedAdRewarded event received for ") + c.text);
+        ASSERT_FALSE(logged.lines.empty());
+        EXPECT_EQ(logged.lines.back().text, std::string("HandleRewardedAdRewarded event received for ") + c.text);
     }
 }

@@ -6,16 +6,12 @@
 #include "platform/core/engine.h"
 #include "platform/data/resources.h"
 #include "platform/core/scene.h"
+#include "support/live_engine.h"
 
 namespace {
 
-struct AudioTest : ::testing::Test {
-    static sf::EngineConfig Config() {
-        sf::EngineConfig c;
-        c.assetsDir = SLINGFALL_TEST_FIXTURES "/game_world/assets";
-        return c;
-    }
-    sf::Engine engine{Config()};
+struct AudioTest : ::testing::Test, support::LiveEngine {
+    AudioTest() : support::LiveEngine(support::FixtureConfig("game_world")) {}
     SoundManager* sound = nullptr;
     DravikGames::AudioManager* manager = nullptr;
     sf::AudioSource* effects = nullptr;
@@ -30,7 +26,6 @@ struct AudioTest : ::testing::Test {
         click = sf::Resources::LoadClip("Sounds/click");
         manager->m_ButtonClickSound = click;
     }
-    void Seconds(double s) { for (int i = 0; i < int(s * 60 + 0.5); ++i) engine.Frame(1.0 / 60); }
 };
 
 TEST_F(AudioTest, TheSwitchGatesNamedEffects) {

@@ -11,8 +11,8 @@ namespace {
 // The sound events of one source, in order.
 std::vector<nlohmann::json> Sounds(const HomeSceneTest& t, const std::string& source) {
     std::vector<nlohmann::json> out;
-    for (const auto& [e, line] : t.events)
-        if (e == "sound" && line.value("source", "") == source) out.push_back(line);
+    for (const auto& line : t.trace.Events("sound"))
+        if (line.value("source", "") == source) out.push_back(line);
     return out;
 }
 
@@ -71,7 +71,7 @@ TEST_P(LevelSounds, StartClipsAndSlingshotObeyTheSwitch) {
     Seconds(1);
     BirdVorl* bird = World().GetCurrentBird();
     ASSERT_NE(bird, nullptr);
-    events.clear();
+    trace.Clear();
     const sf::Vec3 s = bird->SelectionPoint();
     bird->SelectBird();
     // A drag inside the slingshot's trigger: the pull starts at once.
@@ -82,8 +82,8 @@ TEST_P(LevelSounds, StartClipsAndSlingshotObeyTheSwitch) {
     auto clips = [&] {
         std::vector<std::string> out;
         // The game's own events (the sources also trace each play, by object).
-        for (const auto& [e, line] : events)
-            if (e == "sound" && line.contains("source")) out.push_back(line["clip"]);
+        for (const auto& line : trace.Events("sound"))
+            if (line.contains("source")) out.push_back(line["clip"]);
         return out;
     };
     if (GetParam().on) {
@@ -92,7 +92,7 @@ TEST_P(LevelSounds, StartClipsAndSlingshotObeyTheSwitch) {
     } else {
         EXPECT_TRUE(clips().empty());
     }
-    events.clear();
+    trace.Clear();
     bird->LaunchBird();
     if (GetParam().on) {
         EXPECT_EQ(clips(), (std::vector<std::string>{"Sounds/sling_launch", "Sounds/bird_flying_red"}));

@@ -8,14 +8,14 @@
 #include "world_fixture.h"
 #include "pieces/vl_pig.h"
 #include "platform/core/trace.h"
+#include "support/recorders.h"
 
 namespace {
 
 constexpr int kChecks = 60;  // moving checks a wait takes before it settles the level
 
 struct RestWaitTest : WorldTest {
-    int traceId = -1;
-    std::vector<nlohmann::json> settled;
+    support::TraceRecorder trace;  // from when the level is at rest
 
     void SetUp() override {
         WorldTest::SetUp();
@@ -24,11 +24,9 @@ struct RestWaitTest : WorldTest {
         Seconds(3);  // at rest and asleep
         ASSERT_EQ(world->GetLevelStability(), 0.0f);
         ASSERT_EQ(world->GetPigsStability(), 0.0f);
-        traceId = sf::Trace::AddListener([this](const std::string& event, const nlohmann::json& line) {
-            if (event == "settled") settled.push_back(line);
-        });
+        trace.Clear();
     }
-    void TearDown() override { sf::Trace::RemoveListener(traceId); }
+    std::vector<nlohmann::json> Settled() const { return trace.Events("settled"); }
 
     // An object made inactive, so that its body and shapes are built from the fields
     // set before Activate.
@@ -86,7 +84,7 @@ TEST_F(RestWaitTest, ARollThatNeverSleepsIsSettledAndEverythingElseEndsAtTheFirs
         SCOPED_TRACE(c.name);
         if (&c != cases) {  // a fresh level for each
             TearDown();
-            settled.clear();
+            trace.Clear();
             SetUp();
         }
         sf::Rigidbody2D& plank = Plank(c.slopeDeg);
@@ -118,9 +116,9 @@ TEST_F(RestWaitTest, ARollThatNeverSleepsIsSettledAndEverythingElseEndsAtTheFirs
         EXPECT_LE(std::abs(shownAt - second * 60), 1) << "opened between two checks, at frame " << shownAt;
         if (c.settles) {
             EXPECT_EQ(second, kChecks);
-            ASSERT_EQ(settled.size(), 1u);
-            EXPECT_EQ(settled[0].value("checks", 0), kChecks);
-            EXPECT_GE(settled[0].value("bodies", 0), 2);  // the roller and the plank it kept awake
+            ASSERT_EQ(Settled().size(), 1u);
+            EXPECT_EQ(Settled()[0].value("checks", 0), kChecks);
+            EXPECT_GE(Settled()[0].value("bodies", 0), 2);  // the roller and the plank it kept awake
             // Asleep where they stopped, they stay so: the pig cannot die behind the screen.
             Seconds(5);
             EXPECT_FALSE(roller.IsAwake());
@@ -130,7 +128,7 @@ TEST_F(RestWaitTest, ARollThatNeverSleepsIsSettledAndEverythingElseEndsAtTheFirs
                 EXPECT_EQ(world->_pigs.size(), 1u);
             }
         } else {
-            EXPECT_TRUE(settled.empty());
+            EXPECT_TRUE(Settled().empty());
             EXPECT_GT(restSince, 60) << "the roller was at rest by the first check: no retry was tested";
             EXPECT_LE(shownAt - restSince, 60) << "a check at rest let it pass";
         }
@@ -157,7 +155,7 @@ TEST_F(RestWaitTest, EachWaitCountsItsOwnChecks) {
     rb.SetVelocity({0, 0});
     Seconds(1);
     ASSERT_TRUE(Shown("UI/RewardedPanel"));  // at rest by itself, at the last check
-    EXPECT_TRUE(settled.empty());
+    EXPECT_TRUE(Settled().empty());
 
     engine.ActiveScene().FindIncludingInactive("UI/RewardedPanel")->SetActive(false);
     world->hasFailed = true;
@@ -169,7 +167,7 @@ TEST_F(RestWaitTest, EachWaitCountsItsOwnChecks) {
     EXPECT_FALSE(Shown("UI/GameoverPanel")) << "the first wait's checks were counted on";
     Seconds(1);
     EXPECT_TRUE(Shown("UI/GameoverPanel"));
-    ASSERT_EQ(settled.size(), 1u);
+    ASSERT_EQ(Settled().size(), 1u);
     EXPECT_FALSE(rb.IsAwake());
 }
 

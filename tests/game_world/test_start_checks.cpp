@@ -10,17 +10,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/temp_dir.h"
+#include "support/game_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const fs::path& p) { return support::ReadFile(p); }
 
 // Cuts a file to its first `bytes` bytes, as a disk that filled up would.
 void Truncate(const fs::path& file, size_t bytes) {
@@ -35,15 +32,9 @@ struct Outcome {
 
 class StartChecks : public ::testing::Test {
 protected:
-    fs::path dir, assets;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "slingfall-start-checks-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        assets = dir / "assets";
-        fs::copy(SLINGFALL_ASSETS_DIR, assets, fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    support::TempDir temp{"slingfall-start-checks"};
+    fs::path dir = temp.Path(), assets = dir / "assets";
+    void SetUp() override { fs::copy(SLINGFALL_ASSETS_DIR, assets, fs::copy_options::recursive); }
 
     Outcome Play(const std::string& script) {
         std::ofstream(dir / "script.txt") << script;

@@ -9,14 +9,10 @@
 #include "platform/core/scene.h"
 #include "screens/new_level_script.h"
 #include "screens/new_parent_script.h"
+#include "support/live_engine.h"
 
-struct WorldTest : ::testing::Test {
-    static sf::EngineConfig Config() {
-        sf::EngineConfig c;
-        c.assetsDir = SLINGFALL_TEST_FIXTURES "/game_world/assets";
-        return c;
-    }
-    sf::Engine engine{Config()};
+struct WorldTest : ::testing::Test, support::LiveEngine {
+    WorldTest() : support::LiveEngine(support::FixtureConfig("game_world")) {}
     GameWorldVorl* world = nullptr;
 
     void SetUp() override {
@@ -28,8 +24,7 @@ struct WorldTest : ::testing::Test {
         NewParentScript::Instance->Counter = level;
         world->VLGameWordUI();
     }
-    void Frames(int n) { for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    // Whether the object's own flag is on (the level's screens hang under inactive roots).
     bool Shown(const std::string& path) {
         sf::Object* o = engine.ActiveScene().FindIncludingInactive(path);
         return o && o->ActiveSelf();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +36,8 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
 
 TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     const Play& p = GetParam();
-    // Per process: other builds may run the same test at the same time.
-    const fs::path dir = fs::temp_directory_path() / ("slingfall_play_" + p.name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    support::TempDir temp("slingfall-play-" + p.name);
+    const fs::path dir = temp.Path();
     std::string script = p.script;
     const std::string shot = (dir / "flight.png").string();
     for (size_t at; (at = script.find("SHOT")) != std::string::npos;) script.replace(at, 4, shot);
@@ -64,7 +63,7 @@ TEST_P(PlayScript, PlaysThroughTheRealInputPath) {
     }
     EXPECT_EQ(specials, p.specials);
     EXPECT_GT(fs::file_size(shot), 10000u) << "a screenshot of the flight";
-    if (!HasFailure()) fs::remove_all(dir);
+    if (HasFailure()) temp.Keep();  // its trace and picture, for a look
 }
 
 // The first level of the home scene whose line-up holds all four special kinds: its

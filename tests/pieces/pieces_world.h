@@ -25,37 +25,22 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/trace.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
 
 namespace pieces_test {
 
-constexpr double kFrame = 1.0 / 60.0;
+using support::kFrame;
 inline const char* kSlots[4] = {"wood", "stone", "ice", "block"};
 inline const char* kMats[4] = {"Wood", "Stone", "Ice", "Iron"};
 inline const char* kSounds[4] = {"wood", "stone", "ice", "metal"};
 
 // Trace events seen while the world lives.
-struct TraceLog {
-    std::vector<nlohmann::json> lines;
-    int id = -1;
-    TraceLog() {
-        id = sf::Trace::AddListener([this](const std::string&, const nlohmann::json& l) { lines.push_back(l); });
-    }
-    ~TraceLog() { sf::Trace::RemoveListener(id); }
-    std::vector<nlohmann::json> Events(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        for (auto& l : lines)
-            if (l.value("event", "") == name) out.push_back(l);
-        return out;
-    }
-};
+using TraceLog = support::TraceRecorder;
 
-class PiecesWorld {
+class PiecesWorld : public support::LiveEngine {
 public:
-    explicit PiecesWorld(bool withSlingshot = true) : engine(Config()) {
-        errors.clear();
-        sf::Log::SetListener([this](sf::LogLevel lvl, const std::string& t) {
-            if (lvl == sf::LogLevel::Error) errors.push_back(t);
-        });
+    explicit PiecesWorld(bool withSlingshot = true) : support::LiveEngine(Config()) {
         sf::Object& w = sf::CreateObject("GameWorld");
         world = &w.AddComponent<GameWorldVorl>();
         world->LevelWidth = ConstantsVorl::LEVEL_ORIGINAL_SIZE.x;
@@ -88,7 +73,6 @@ public:
             world->_slingshotBaseTransform.Reset(sling.FindChild("slingshot_base"));
         }
     }
-    ~PiecesWorld() { sf::Log::SetListener(nullptr); }
 
     static sf::EngineConfig Config() {
         sf::EngineConfig c;
@@ -139,14 +123,11 @@ public:
         return *bird;
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    // The error lines logged since the world was made.
+    std::vector<std::string> Errors() const { return logged.Texts(sf::LogLevel::Error); }
 
-    sf::Engine engine;
+    support::LogRecorder logged;
     GameWorldVorl* world = nullptr;
-    std::vector<std::string> errors;
 };
 
 // A relative velocity of the given length, for contacts made up by a test.

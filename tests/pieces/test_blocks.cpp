@@ -74,7 +74,7 @@ TEST(BlockKinds, MethodStartAppliesTheRowOfEveryKind) {
         sf::Destroy(&o);
     }
     w.Frames(1);
-    EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+    EXPECT_TRUE(w.Errors().empty()) << w.Errors().front();
 }
 
 TEST(BlockKinds, KindOutsideTheTableLeavesTheTemplateAsItIs) {

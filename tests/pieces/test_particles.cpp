@@ -7,16 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
+#include "support/live_engine.h"
 
 namespace {
 
-struct ParticleTest : ::testing::Test {
-    static sf::EngineConfig Config() {
-        sf::EngineConfig c;
-        c.assetsDir = SLINGFALL_TEST_FIXTURES "/game_world/assets";
-        return c;
-    }
-    sf::Engine engine{Config()};
+struct ParticleTest : ::testing::Test, support::LiveEngine {
+    ParticleTest() : support::LiveEngine(support::FixtureConfig("game_world")) {}
     ParticleSystemVorl* emitter = nullptr;
     void SetUp() override {
         engine.LoadSceneNow("Level");
@@ -25,7 +21,6 @@ struct ParticleTest : ::testing::Test {
         emitter = &o.AddComponent<ParticleSystemVorl>();
         emitter->_particleSprites.emplace_back(VLWorldAssets::TRAIL_PARTICLES()[0]);
     }
-    void Frames(int n) { for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60); }
 };
 
 TEST_F(ParticleTest, SpeedAndAngleDraws) {

@@ -47,7 +47,7 @@ TEST(PieceTemplates, EveryStructureStandsAndComesExactlyToRest) {
         int died = 0;
         for (auto* b : s.GetComponentsInChildren<BlockVorl>(true)) died += b->HasDied();
         EXPECT_EQ(died, 0);
-        EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+        EXPECT_TRUE(w.Errors().empty()) << w.Errors().front();
     }
 }
 

@@ -4,41 +4,24 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "game_world/game_world_vorl.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
-#include "platform/services/store.h"
-#include "platform/core/trace.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
+#include "support/temp_store.h"
 #include "screens/home_script.h"
 #include "screens/level_complete_script.h"
 #include "screens/new_level_script.h"
 #include "screens/new_parent_script.h"
 #include "screens/playing_script.h"
 
-struct HomeSceneTest : ::testing::Test {
-    sf::ProgressStore store;
-    sf::ProgressStore* previousStore = sf::ProgressStore::SetCurrent(&store);
-    sf::Engine engine{};
-    std::vector<std::pair<std::string, nlohmann::json>> events;
-    int listener = sf::Trace::AddListener([this](const std::string& e, const nlohmann::json& line) {
-        events.emplace_back(e, line);
-    });
+struct HomeSceneTest : ::testing::Test, support::TempStore, support::LiveEngine {
+    sf::ProgressStore& store = Progress();
+    support::TraceRecorder trace;
 
-    ~HomeSceneTest() override {
-        sf::Trace::RemoveListener(listener);
-        sf::ProgressStore::SetCurrent(previousStore);
-    }
     void SetUp() override {
         engine.LoadSceneNow("HomeScene");
         Frames(1);
     }
-    void Frames(int n) { for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    sf::Object& Named(const std::string& path) {
-        sf::Object* o = engine.ActiveScene().FindIncludingInactive(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
-    bool Shown(const std::string& path) { return Named(path).ActiveInHierarchy(); }
     GameWorldVorl& World() { return *GameWorldVorl::Instance(); }
 
     // The menu path as the buttons take it: Play, a difficulty, map card, level tile.
@@ -51,9 +34,5 @@ struct HomeSceneTest : ::testing::Test {
             ->Selected(level);
         Frames(1);
     }
-    int Count(const std::string& event) const {
-        int n = 0;
-        for (const auto& e : events) n += e.first == event;
-        return n;
-    }
+    int Count(const std::string& event) const { return trace.Count(event); }
 };

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include "home_scene.h"
 #include "screens/new_level_select_parent.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -80,8 +81,8 @@ struct FirstRun {
 const FirstRun& ClearMapZero() {
     static const FirstRun first = [] {
         FirstRun f;
-        f.dir = fs::temp_directory_path() / ("slingfall_e2e_" + std::to_string(getpid()));
-        fs::remove_all(f.dir);
+        static const support::TempDir temp("slingfall-e2e");
+        f.dir = temp.Path();
         f.run = RunGame(f.dir, "clear", Fixture(), f.dir / "data");
         return f;
     }();

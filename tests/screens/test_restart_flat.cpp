@@ -5,22 +5,18 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "game_world/game_world_vorl.h"
-#include "input_camera/score_hud.h"
 #include "pieces/bird_vorl.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
-#include "platform/services/store.h"
-#include "screens/new_level_script.h"
-#include "screens/new_level_select_parent.h"
-#include "screens/new_parent_script.h"
 #include "screens/pause_script.h"
 #include "screens/playing_script.h"
+#include "game_world/level_lifecycle.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
+#include "support/temp_store.h"
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Counts {
     size_t objects, components, timers, sequences;
@@ -34,31 +30,15 @@ std::ostream& operator<<(std::ostream& os, const Counts& c) {
 }
 
 TEST(RestartFlat, HundredRestartsOfAPlayedLevelLeaveEveryCountFlat) {
-    sf::ProgressStore store;
-    sf::ProgressStore::SetCurrent(&store);
+    support::TempStore store;
     sf::EngineConfig config;
     config.seed = 11;
-    sf::Engine engine(config);
-    std::vector<std::string> errors;
-    sf::Log::SetListener([&](sf::LogLevel l, const std::string& t) {
-        if (l == sf::LogLevel::Error) errors.push_back(t);
-    });
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    };
+    support::LiveEngine live(config);
+    sf::Engine& engine = live.engine;
+    support::LogRecorder logged;
     engine.LoadSceneNow("HomeScene");
-    frames(3);
-    ASSERT_TRUE(NewLevelSelectParent::Instance && NewLevelScript::Instance && NewParentScript::Instance);
-    // Map 0, level 1, started as the level grid starts it.
-    auto& maps = NewLevelSelectParent::Instance->Levels;
-    for (size_t m = 0; m < maps.size(); ++m)
-        if (sf::Object* root = maps[m].Get()) root->SetActive(m == 0);
-    sf::Object* defs = maps[0]->Child(1);
-    for (size_t l = 0; l < defs->ChildCount(); ++l) defs->Child(l)->SetActive(l == 1);
-    NewLevelScript::Instance->MapCounter = 0;
-    NewParentScript::Instance->Counter = 1;
-    ScoreHud::ResetScore();
-    GameWorldVorl::Instance()->VLGameWordUI();
+    live.Frames(3);
+    BuildLevel(0, 1);
 
     auto counts = [&] {
         return Counts{engine.ActiveScene().ObjectCount() + engine.PersistentScene().ObjectCount(),
@@ -68,23 +48,23 @@ TEST(RestartFlat, HundredRestartsOfAPlayedLevelLeaveEveryCountFlat) {
     std::vector<Counts> after;
     int launches = 0;
     for (int round = 0; round < 100; ++round) {
-        frames(100);  // the bird reaches the slingshot
+        live.Frames(100);  // the bird reaches the slingshot
         GameWorldVorl* world = GameWorldVorl::Instance();
         if (BirdVorl* bird = world->GetCurrentBird()) {
             bird->SelectBird();
             for (int i = 0; i < 20; ++i) {
                 bird->DragBird(world->SelectionPoint() + sf::Vec3(-1.5f, -0.4f - 0.01f * (round % 20), 0));
-                frames(1);
+                live.Frames(1);
             }
             bird->LaunchBird();
             ++launches;
         }
-        frames(45 + round % 30);  // restarted in flight or just after the hit
+        live.Frames(45 + round % 30);  // restarted in flight or just after the hit
         ASSERT_TRUE(PlayingScript::Instance && PauseScript::Instance);
         PlayingScript::Instance->Pause();
-        frames(2);
+        live.Frames(2);
         PauseScript::Instance->Restart();
-        frames(60);  // the rebuild waits half a second
+        live.Frames(60);  // the rebuild waits half a second
         after.push_back(counts());
     }
     EXPECT_EQ(launches, 100);
@@ -92,9 +72,8 @@ TEST(RestartFlat, HundredRestartsOfAPlayedLevelLeaveEveryCountFlat) {
     for (size_t i = warmUp; i < after.size(); ++i)
         ASSERT_EQ(after[i], after[warmUp - 1]) << "after restart " << i + 1;
     EXPECT_EQ(GameWorldVorl::Instance()->_birds.size(), static_cast<size_t>(GameWorldVorl::Instance()->BirdsAtStart()));
+    const auto errors = logged.Texts(sf::LogLevel::Error);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    sf::Log::SetListener(nullptr);
-    sf::ProgressStore::SetCurrent(nullptr);
 }
 
 }  // namespace

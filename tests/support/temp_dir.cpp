@@ -13,6 +13,7 @@ TempDir::TempDir(const std::string& prefix) {
 }
 
 TempDir::~TempDir() {
+    if (_keep) return;
     std::error_code ec;
     std::filesystem::remove_all(_path, ec);
 }

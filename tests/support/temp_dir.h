@@ -14,9 +14,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& Path() const { return _path; }
     std::filesystem::path operator/(const std::string& name) const { return _path / name; }
+    // Leaves the folder in place at the end, for a look at what a failed test left.
+    void Keep() { _keep = true; }
 
 private:
     std::filesystem::path _path;
+    bool _keep = false;
 };
 
 }  // namespace support

@@ -13,6 +13,8 @@
 #include "platform/services/input.h"
 #include "platform/app/runner.h"
 #include "platform/core/trace.h"
+#include "support/temp_dir.h"
+#include "support/game_process.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -56,12 +58,7 @@ struct Harness {
 
 std::string Fixture(const std::string& name) { return std::string(SLINGFALL_TEST_FIXTURES) + "/runner/" + name; }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using support::ReadFile;
 
 struct Exec {
     int code;
@@ -81,15 +78,7 @@ Exec RunGame(const std::string& args, const fs::path& dir) {
     return {code, ReadFile(errFile)};
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "slingfall-runner-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using support::TempDir;
 
 }  // namespace
 
@@ -367,10 +356,10 @@ TEST(RunnerCommands, RegisteredCommandsParseCheckAndRun) {
 TEST(RunnerBinary, SameSeedSameTraceOtherSeedOtherTrace) {
     TempDir dir;
     auto run = [&](const std::string& name, int seed) {
-        fs::path trace = dir.path / name;
+        fs::path trace = dir.Path() / name;
         Exec e = RunGame("--headless --scene TestPhysics --frames 120 --seed " + std::to_string(seed) + " --trace '" +
                              trace.string() + "'",
-                         dir.path);
+                         dir.Path());
         EXPECT_EQ(e.code, 0) << e.err;
         return ReadFile(trace);
     };
@@ -386,18 +375,18 @@ TEST(RunnerBinary, SameSeedSameTraceOtherSeedOtherTrace) {
 
 TEST(RunnerBinary, ScriptRunsAndAFailingLineIsNamed) {
     TempDir dir;
-    Exec ok = RunGame("--headless --scene TestPhysics --script '" + Fixture("spawn_then_wait.txt") + "'", dir.path);
+    Exec ok = RunGame("--headless --scene TestPhysics --script '" + Fixture("spawn_then_wait.txt") + "'", dir.Path());
     EXPECT_EQ(ok.code, 0) << ok.err;
 
-    Exec bad = RunGame("--headless --scene TestPhysics --script '" + Fixture("until_never.txt") + "'", dir.path);
+    Exec bad = RunGame("--headless --scene TestPhysics --script '" + Fixture("until_never.txt") + "'", dir.Path());
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("until_never.txt:4: `until outcome 0.25`"), std::string::npos) << bad.err;
 
     // A line that does not parse fails before any frame runs.
-    fs::path trace = dir.path / "t.jsonl";
+    fs::path trace = dir.Path() / "t.jsonl";
     Exec syntax = RunGame("--headless --scene TestPhysics --trace '" + trace.string() + "' --script '" +
                               Fixture("syntax_error.txt") + "'",
-                          dir.path);
+                          dir.Path());
     EXPECT_EQ(syntax.code, 1);
     EXPECT_NE(syntax.err.find("syntax_error.txt:3: `drag 10 10 20`"), std::string::npos) << syntax.err;
     EXPECT_EQ(ReadFile(trace).find("\"event\":\"spawn\""), std::string::npos);
@@ -405,11 +394,11 @@ TEST(RunnerBinary, ScriptRunsAndAFailingLineIsNamed) {
 
 TEST(RunnerBinary, TheFrameLimitCutsAScriptShort) {
     TempDir dir;
-    fs::path trace = dir.path / "t.jsonl";
+    fs::path trace = dir.Path() / "t.jsonl";
     // The same script fails at its `until` when it runs to the end (see above).
     Exec e = RunGame("--headless --scene TestPhysics --frames 20 --trace '" + trace.string() + "' --script '" +
                          Fixture("until_never.txt") + "'",
-                     dir.path);
+                     dir.Path());
     EXPECT_EQ(e.code, 0) << e.err;
     EXPECT_EQ(e.err.find("until"), std::string::npos) << e.err;
     EXPECT_NE(ReadFile(trace).find("\"event\":\"spawn\""), std::string::npos);
@@ -428,24 +417,24 @@ TEST(RunnerBinary, BadArgumentsAndBadDataRefuseToStart) {
         {"--headless --size 640", 2, "usage: slingfall"},
         {"--headless --scene NoSuchScene --frames 1", 3, "NoSuchScene"},
         {"--headless --assets '" + Fixture("assets") + "' --scene Broken --frames 1", 3, "Scenes/Broken.json"},
-        {"--headless --script '" + (dir.path / "missing.txt").string() + "'", 1, "missing.txt"},
+        {"--headless --script '" + (dir.Path() / "missing.txt").string() + "'", 1, "missing.txt"},
         // Read as an empty script, or for ever.
-        {"--headless --script '" + dir.path.string() + "'", 1, "is not a regular file"},
+        {"--headless --script '" + dir.Path().string() + "'", 1, "is not a regular file"},
         {"--headless --script /dev/zero", 1, "'/dev/zero' is not a regular file"},
-        {"--headless --script '" + (dir.path / "huge.txt").string() + "'", 1, "is larger than 4 MB"},
+        {"--headless --script '" + (dir.Path() / "huge.txt").string() + "'", 1, "is larger than 4 MB"},
         // Quick play into a level the content does not have is a bad command line.
         {"--headless --level 99 0 --frames 900", 2, "--level 99 0: no such level (there are maps 0 to"},
         {"--headless --level 0 99 --frames 900", 2, "--level 0 99: no such level (map 0 has levels 0 to"},
     };
     {
         // A script of comments, one line past 4 MB.
-        std::ofstream huge(dir.path / "huge.txt");
+        std::ofstream huge(dir.Path() / "huge.txt");
         const std::string line(1023, '#');
         for (int i = 0; i < 4 * 1024 + 1; ++i) huge << line << "\n";
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Exec e = RunGame(c.args, dir.path);
+        Exec e = RunGame(c.args, dir.Path());
         EXPECT_EQ(e.code, c.code) << e.err;
         EXPECT_NE(e.err.find(c.message), std::string::npos) << e.err;
     }

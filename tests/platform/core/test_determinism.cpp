@@ -7,26 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/temp_dir.h"
+#include "support/game_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using support::ReadFile;
 
-struct TempDir {
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "slingfall-determinism-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using support::TempDir;
 
 // The trace of one scripted run over the physics test scene.
 std::string ScriptedTrace(const fs::path& dir, const std::string& name, int seed) {
@@ -44,8 +34,8 @@ std::string ScriptedTrace(const fs::path& dir, const std::string& name, int seed
 
 TEST(Determinism, SameSeedAndScriptGiveTheSameTraceBytes) {
     TempDir dir;
-    const std::string a = ScriptedTrace(dir.path, "a", 7), b = ScriptedTrace(dir.path, "b", 7),
-                      other = ScriptedTrace(dir.path, "other", 8);
+    const std::string a = ScriptedTrace(dir.Path(), "a", 7), b = ScriptedTrace(dir.Path(), "b", 7),
+                      other = ScriptedTrace(dir.Path(), "other", 8);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     // The seed reaches the trace, so equal traces are not equal by accident.

@@ -6,6 +6,7 @@
 #include "platform/data/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 
@@ -77,10 +78,8 @@ SF_DEFINE_COMPONENT(Sequencer) {}
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct EngineTest : ::testing::Test {
-    Engine engine;
+struct EngineTest : ::testing::Test, support::LiveEngine {
     void SetUp() override { g_events.clear(); }
-    void Frames(int n) { for (int i = 0; i < n; ++i) engine.Frame(kFrame); }
     Object& Make(const std::string& name) { return engine.ActiveScene().CreateObject(name); }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/data/loader.h"
 #include "platform/data/resources.h"
 #include "platform/core/scene.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -401,9 +402,7 @@ TEST(ColorField, ReadsChannelListsAndHexText) {
 // A copy of the bad-data fixtures with a link that leads out of the assets folder.
 class BadAssets {
 public:
-    BadAssets() {
-        _dir = fs::temp_directory_path() / ("slingfall-bad-" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
+    BadAssets() : _temp("slingfall-bad"), _dir(_temp.Path()) {
         fs::create_directories(_dir / "outside");
         fs::copy(kData / "bad", _dir / "assets", fs::copy_options::recursive);
         std::ofstream(_dir / "outside" / "Secret.json") << R"({"object": {"name": "Secret"}})";
@@ -416,10 +415,10 @@ public:
         for (int i = 0; i < 100000; ++i) deep << "]}";
         deep << "]}}";
     }
-    ~BadAssets() { fs::remove_all(_dir); }
     fs::path Root() const { return _dir / "assets"; }
 
 private:
+    support::TempDir _temp;
     fs::path _dir;
 };
 

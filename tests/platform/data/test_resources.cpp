@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/core/object.h"
 #include "platform/data/resources.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -37,13 +38,7 @@ protected:
 // An assets folder made by the test, for files that are easier to state as bytes.
 class TempAssets {
 public:
-    TempAssets() {
-        static int n = 0;
-        _dir = fs::temp_directory_path() / ("slingfall-res-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir / "assets");
-    }
-    ~TempAssets() { fs::remove_all(_dir); }
+    TempAssets() : _temp("slingfall-res"), _dir(_temp.Path()) { fs::create_directories(_dir / "assets"); }
     fs::path Root() const { return _dir / "assets"; }
     fs::path Dir() const { return _dir; }
     void Write(const std::string& rel, const std::string& bytes) const {
@@ -53,6 +48,7 @@ public:
     }
 
 private:
+    support::TempDir _temp;
     fs::path _dir;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 
@@ -88,9 +89,8 @@ public:
 };
 SF_DEFINE_COMPONENT(OnFirstContact) {}
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test, public support::LiveEngine {
 public:
-    Engine engine;
 
     Scene& S() { return engine.ActiveScene(); }
     PhysicsWorld& W() { return engine.Physics(); }
@@ -122,9 +122,6 @@ public:
     // Top surface at y = 0.
     Object& Ground() { return StaticBox("Ground", {0, -0.5f}, {60, 1}); }
 
-    void Frames(int n, double dt = kDt) {
-        for (int i = 0; i < n; ++i) engine.Frame(dt);
-    }
     template <class Pred>
     int FramesUntil(Pred done, int limit) {
         for (int i = 1; i <= limit; ++i) {

@@ -20,6 +20,8 @@
 #include "platform/data/resources.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
+#include "support/temp_dir.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -47,8 +49,8 @@ EngineConfig Config() {
     return c;
 }
 
-struct AnimatorTest : ::testing::Test {
-    Engine engine{Config()};
+struct AnimatorTest : ::testing::Test, support::LiveEngine {
+    AnimatorTest() : support::LiveEngine(Config()) {}
     Object* pig = nullptr;
     Animator* anim = nullptr;
     SpriteRenderer* sprite = nullptr;
@@ -64,9 +66,6 @@ struct AnimatorTest : ::testing::Test {
         listener = &pig->AddComponent<EndListener>();
     }
     std::string Shown() const { return sprite->sprite ? sprite->sprite->path : "none"; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
 };
 
 TEST_F(AnimatorTest, StatesShowTheirFramesAndANonLoopingOneGoesToItsNext) {
@@ -255,8 +254,8 @@ struct ControllerError {
 };
 
 TEST(AnimationController, BrokenFilesAreDataErrorsNamingFileAndPlace) {
-    const fs::path dir = fs::temp_directory_path() / ("slingfall-anim-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir temp("slingfall-anim");
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "Sprites");
     fs::create_directories(dir / "Animations");
     std::ofstream(dir / "Sprites" / "A.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"/>)";

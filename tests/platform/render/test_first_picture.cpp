@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -174,8 +175,8 @@ TEST_F(FirstPictureTest, AWorldImageStillBeingMadeIsWaitedForOnceItShows) {
 
 TEST_F(FirstPictureTest, ABigSvgThatCannotBeRasterisedIsLoggedOnceAndDrawsNothing) {
     // Its size was read, then the file went.
-    const fs::path dir = fs::temp_directory_path() / ("slingfall-first-picture-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const support::TempDir temp("slingfall-first-picture");
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "Sprites");
     fs::copy_file(kAssets / "Sprites" / "Green.svg", dir / "Sprites" / "Green.svg");
     fs::copy_file(kAssets / "Sprites" / "Quadrants.svg", dir / "Sprites" / "Gone.svg");

@@ -27,6 +27,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -817,8 +818,8 @@ TEST_F(RenderTest, TheScreenshotCommandWritesThePictureAsDrawn) {
     AddSprite("Quadrants", {-1, 0, 0});
     AddSprite("Blue", {1.2f, 0.3f, 0});
     InputSystem input;
-    const fs::path file = fs::temp_directory_path() / ("slingfall-shot-" + std::to_string(::getpid())) / "a.png";
-    fs::remove_all(file.parent_path());
+    const support::TempDir temp("slingfall-shot");
+    const fs::path file = temp / "a.png";
     Runner::Config config;
     config.input = &input;
     config.frame = [&] {

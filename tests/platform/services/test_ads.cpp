@@ -15,6 +15,9 @@
 #include "platform/core/log.h"
 #include "platform/app/runner.h"
 #include "platform/core/trace.h"
+#include "support/temp_dir.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
 
 using namespace sf;
 
@@ -47,8 +50,7 @@ struct Recorder {
 
 using Words = std::vector<std::string>;
 
-struct AdsTest : ::testing::Test {
-    Engine engine;
+struct AdsTest : ::testing::Test, support::LiveEngine {
     std::unique_ptr<AdService> service;
     TestAdNetwork* net = nullptr;
     Recorder rec;
@@ -65,9 +67,6 @@ struct AdsTest : ::testing::Test {
     void TearDown() override {
         engine.RemoveSubsystem(service.get());
         service.reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     // Frames until `pred`, at most `limit`; returns how many ran.
     template <class Pred>
@@ -178,10 +177,7 @@ TEST_F(AdsTest, AFailedLoadAlsoWaitsForTheDelay) {
 }
 
 TEST_F(AdsTest, AnInterstitialOpensAndClosesOnlyAfterItsCountdown) {
-    std::vector<std::string> actions;
-    int id = Trace::AddListener([&](const std::string& event, const nlohmann::json& line) {
-        if (event == "ad") actions.push_back(line["format"].get<std::string>() + " " + line["action"].get<std::string>());
-    });
+    support::TraceRecorder trace;
     auto ad = LoadedInterstitial();
     ad->Show();
     EXPECT_TRUE(rec.events.empty());  // nothing inside Show()
@@ -207,7 +203,9 @@ TEST_F(AdsTest, AnInterstitialOpensAndClosesOnlyAfterItsCountdown) {
     ad->Show();  // an advert is shown once
     Frames(1);
     EXPECT_EQ(rec.events.back(), "show-failed:the advert has already been shown");
-    Trace::RemoveListener(id);
+    std::vector<std::string> actions;
+    for (const auto& line : trace.Events("ad"))
+        actions.push_back(line["format"].get<std::string>() + " " + line["action"].get<std::string>());
     EXPECT_EQ(actions, (Words{"interstitial request", "interstitial loaded", "interstitial shown", "interstitial paid",
                               "interstitial closed", "interstitial show-failed"}));
 }
@@ -434,8 +432,9 @@ TEST(AdsAppTest, TheAppStartsATestNetworkFromItsCommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
+        const support::TempDir data("ads-app-data");
         std::vector<std::string> args = {"--headless", "--assets", SLINGFALL_TEST_FIXTURES "/engine", "--data-dir",
-                                         ::testing::TempDir() + "ads-app-data"};
+                                         data.Path().string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::string error;
         auto settings = App::ParseCommandLine(args, error);

@@ -21,6 +21,9 @@
 #include "platform/data/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "support/temp_dir.h"
+#include "support/live_engine.h"
+#include "support/recorders.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
@@ -63,21 +66,15 @@ void WriteWav(const fs::path& file, double seconds, uint16_t format = 1) {
 }
 
 struct Assets {
-    fs::path root;
+    support::TempDir temp{"audio"};
+    fs::path root = temp.Path();
     Assets() {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "audio-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
         WriteWav(root / "Sounds/Half.wav", 0.5);
         WriteWav(root / "Sounds/Quarter.wav", 0.25);
         WriteWav(root / "Sounds/Second.wav", 1.0);
         WriteWav(root / "Sounds/Undecodable.wav", 0.5, 0x1234);
         fs::create_directories(root / "Scenes");
         std::ofstream(root / "Scenes/build.json") << R"({"scenes": []})";
-    }
-    ~Assets() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 
@@ -88,22 +85,13 @@ EngineConfig ConfigFor(const Assets& a) {
     return c;
 }
 
-struct AudioTest : ::testing::Test {
-    Assets assets;
-    Engine engine{ConfigFor(assets)};
-    std::vector<std::string> lines;
-    Log::Listener previous;
+struct AudioTest : ::testing::Test, Assets, support::LiveEngine {
+    AudioTest() : support::LiveEngine(ConfigFor(*this)) {}
+    support::LogRecorder logged;
 
-    void SetUp() override {
-        previous = Log::SetListener([this](LogLevel, const std::string& t) { lines.push_back(t); });
-    }
     void TearDown() override {
         engine.ActiveScene().DestroyAllNow();
-        Log::SetListener(previous);
         Resources::Clear();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     const AudioClip* Clip(const std::string& path) {
         const AudioClip* c = Resources::LoadClip(path);
@@ -229,11 +217,11 @@ TEST_F(AudioTest, AnUndecodableClipIsReportedOnceAndStillKeepsTime) {
     ASSERT_TRUE(audio.HasDevice());
     AudioSource& s = Source("speaker");
     s.clip = Clip("Sounds/Undecodable");  // its header reads fine
-    lines.clear();
+    logged.Clear();
     for (int i = 0; i < 3; ++i) s.Play();
     s.PlayOneShot(s.clip);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Sounds/Undecodable"), std::string::npos) << lines[0];
+    ASSERT_EQ(logged.lines.size(), 1u);
+    EXPECT_NE(logged.lines[0].text.find("Sounds/Undecodable"), std::string::npos) << logged.lines[0].text;
     EXPECT_EQ(audio.DecodeCount(), 1);
     EXPECT_TRUE(s.IsPlaying());
     Frames(30);
@@ -241,14 +229,14 @@ TEST_F(AudioTest, AnUndecodableClipIsReportedOnceAndStillKeepsTime) {
 }
 
 TEST_F(AudioTest, SourcesLoadFromDataAndBadClipsNameTheirPlace) {
-    fs::create_directories(assets.root / "Prefabs");
-    std::ofstream(assets.root / "Prefabs/Speaker.json") << R"({"object": {"name": "Speaker", "components": [
+    fs::create_directories(root / "Prefabs");
+    std::ofstream(root / "Prefabs/Speaker.json") << R"({"object": {"name": "Speaker", "components": [
         {"type": "AudioSource", "clip": "Sounds/Half", "loop": true, "volume": 0.25, "playOnAwake": false,
          "mute": true}]}})";
-    std::ofstream(assets.root / "Prefabs/Silent.json") << R"({"object": {"name": "Silent", "components": [
+    std::ofstream(root / "Prefabs/Silent.json") << R"({"object": {"name": "Silent", "components": [
         {"type": "AudioSource", "clip": "Sounds/Missing"}]}})";
-    std::ofstream(assets.root / "Sounds/NotWave.wav") << "just some text, no RIFF header";
-    std::ofstream(assets.root / "Prefabs/Broken.json") << R"({"object": {"name": "Broken", "components": [
+    std::ofstream(root / "Sounds/NotWave.wav") << "just some text, no RIFF header";
+    std::ofstream(root / "Prefabs/Broken.json") << R"({"object": {"name": "Broken", "components": [
         {"type": "AudioSource", "clip": "Sounds/NotWave"}]}})";
 
     Object* speaker = Resources::LoadTemplate("Prefabs/Speaker");
@@ -346,10 +334,7 @@ TEST_F(AudioTest, VolumeAndMuteReachTheMixerWhileSoundsKeepPlaying) {
 TEST_F(AudioTest, EveryPlayIsTraced) {
     AudioSystem audio;
     engine.AddSubsystem(&audio);
-    std::vector<std::string> sounds;
-    int id = Trace::AddListener([&](const std::string& event, const nlohmann::json& line) {
-        if (event == "sound") sounds.push_back(line["object"].get<std::string>() + " " + line["clip"].get<std::string>());
-    });
+    support::TraceRecorder trace;
     AudioSource& s = Source("Launcher");
     s.clip = Clip("Sounds/Half");
     s.Play();
@@ -357,7 +342,9 @@ TEST_F(AudioTest, EveryPlayIsTraced) {
     s.Play();
     AudioSource& none = Source("NoClip");
     none.Play();  // nothing to play, nothing traced
-    Trace::RemoveListener(id);
+    std::vector<std::string> sounds;
+    for (const auto& line : trace.Events("sound"))
+        sounds.push_back(line["object"].get<std::string>() + " " + line["clip"].get<std::string>());
     EXPECT_EQ(sounds, (std::vector<std::string>{"Launcher Sounds/Half", "Launcher Sounds/Quarter",
                                                 "Launcher Sounds/Half"}));
 }
@@ -366,7 +353,8 @@ TEST(AudioAppTest, AHeadlessAppMixesIntoTheDummyDriver) {
     AppSettings settings;
     settings.headless = true;
     settings.assetsDir = SLINGFALL_TEST_FIXTURES "/engine";
-    settings.dataDir = ::testing::TempDir() + "audio-app-data";
+    const support::TempDir data("audio-app-data");
+    settings.dataDir = data.Path().string();
     {
         App app(settings);
         ASSERT_EQ(app.Start(), kExitOk);

@@ -7,6 +7,7 @@
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/services/share.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 
@@ -87,7 +88,8 @@ TEST_F(ShareTest, AHeadlessAppSharesWithoutTheClipboard) {
     AppSettings settings;
     settings.headless = true;
     settings.assetsDir = SLINGFALL_TEST_FIXTURES "/engine";
-    settings.dataDir = ::testing::TempDir() + "share-app-data";
+    const support::TempDir data("share-app-data");
+    settings.dataDir = data.Path().string();
     {
         App app(settings);
         ASSERT_EQ(app.Start(), kExitOk);

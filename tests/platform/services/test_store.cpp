@@ -24,18 +24,16 @@
 #include "platform/core/log.h"
 #include "platform/services/store.h"
 #include "platform/core/trace.h"
+#include "support/temp_dir.h"
+#include "support/recorders.h"
+#include "support/game_process.h"
 
 using namespace sf;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const fs::path& p) { return support::ReadFile(p); }
 
 void WriteText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -43,20 +41,16 @@ void WriteText(const fs::path& p, const std::string& text) {
 }
 
 struct StoreTest : ::testing::Test {
-    fs::path dir;
+    support::TempDir temp{"store"};
+    fs::path dir = temp.Path();
     std::vector<std::string> lines;
     Log::Listener previousListener;
 
     void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
         previousListener = Log::SetListener([this](LogLevel, const std::string& text) { lines.push_back(text); });
     }
     void TearDown() override {
         Log::SetListener(previousListener);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     fs::path File() const { return dir / "progress.json"; }
     nlohmann::json OnDisk() const { return nlohmann::json::parse(ReadText(File())); }
@@ -396,49 +390,14 @@ TEST_F(StoreTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
     EXPECT_FALSE(fs::exists(dir / "progress.json.tmp"));
 }
 
-TEST_F(StoreTest, KillingAWriterAtAnyMomentLeavesOneWholeVersion) {
-    constexpr int kKeys = 200;
-    {
-        ProgressStore s(dir);
-        for (int k = 0; k < kKeys; ++k) s.SetInt("key" + std::to_string(k), 0);
-    }
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Every version has all keys equal, so a mixed file would show.
-            ProgressStore s(dir, ProgressStore::Durability::EndOfFrame);
-            for (int v = 1;; ++v) {
-                for (int k = 0; k < kKeys; ++k) s.SetInt("key" + std::to_string(k), v);
-                s.Flush();
-            }
-        }
-        usleep(static_cast<useconds_t>(3000 + round * 2500));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        lines.clear();
-        ProgressStore s(dir);
-        EXPECT_TRUE(lines.empty()) << lines.front();
-        ASSERT_EQ(s.Size(), static_cast<size_t>(kKeys));
-        const int v = s.GetInt("key0", -1);
-        for (int k = 1; k < kKeys; ++k) ASSERT_EQ(s.GetInt("key" + std::to_string(k), -1), v) << "key" << k;
-    }
-}
-
 TEST_F(StoreTest, EveryWriteIsTraced) {
-    std::vector<nlohmann::json> events;
-    int id = Trace::AddListener([&](const std::string& event, const nlohmann::json& line) {
-        if (event == "prefs") events.push_back(line);
-    });
+    support::TraceRecorder trace;
     ProgressStore s(dir);
     s.SetInt("K_Level0", 3);
     s.SetString("K_Sound", "True");
     s.SetInt("K_Level0", 3);  // the same value written again is still a write
     s.DeleteAll();
-    Trace::RemoveListener(id);
+    const auto events = trace.Events("prefs");
 
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0]["key"], "K_Level0");

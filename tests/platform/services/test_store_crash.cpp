@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include "../../../tools/storecrash/kill_run.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace sf::storecrash;
@@ -14,16 +15,8 @@ using namespace sf::storecrash;
 namespace {
 
 struct CrashTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "store-crash-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    support::TempDir temp{"store-crash"};
+    fs::path dir = temp.Path();
     Options Kills(int n, bool inPlace) const {
         Options o;
         o.folder = dir / "data";

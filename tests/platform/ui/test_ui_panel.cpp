@@ -7,22 +7,22 @@
 #include "platform/core/trace.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_panel.h"
+#include "support/recorders.h"
 
 using namespace sf;
 
 namespace {
 
+// The "active" events since the last Take, as "Name on" / "Name off".
 struct ActiveEvents {
-    ActiveEvents() {
-        id = Trace::AddListener([this](const std::string& event, const nlohmann::json& line) {
-            if (event == "active")
-                seen.push_back(line["object"].get<std::string>() + (line["active"].get<bool>() ? " on" : " off"));
-        });
+    std::vector<std::string> Take() {
+        std::vector<std::string> seen;
+        for (const auto& line : trace.Events("active"))
+            seen.push_back(line["object"].get<std::string>() + (line["active"].get<bool>() ? " on" : " off"));
+        trace.Clear();
+        return seen;
     }
-    ~ActiveEvents() { Trace::RemoveListener(id); }
-    std::vector<std::string> Take() { return std::exchange(seen, {}); }
-    int id;
-    std::vector<std::string> seen;
+    support::TraceRecorder trace;
 };
 
 TEST(PanelTrace, EveryShowAndHideIsAnActiveEvent) {

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_text.h"
 #include "platform/ui/ui_text_cache.h"
 #include "ui_soft_screen.h"
+#include "support/temp_dir.h"
 
 using namespace sf;
 
@@ -189,7 +190,8 @@ TEST(UiFontFiles, AMissingOrBrokenFontIsADataErrorNamingTheFile) {
 // Fonts follow the rule of every resource: a link in the assets may not lead out.
 TEST(UiFontFiles, AShippedFontLinkedFromOutsideTheAssetsIsRefused) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("slingfall-font-link-" + std::to_string(getpid()));
+    const support::TempDir temp("slingfall-font-link");
+    const fs::path root = temp.Path();
     fs::create_directories(root / "Fonts");
     fs::create_symlink(UiFonts::File(UiFont::Title), root / "Fonts" / "Comfortaa-Bold.ttf");
     const fs::path previous = Resources::Root();
