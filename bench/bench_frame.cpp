@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/render/render.h"
 #include "screens/new_level_select_parent.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -119,39 +120,20 @@ BENCHMARK(BM_UpdateInFlight)->Unit(benchmark::kMillisecond)->Iterations(kFlightF
 BENCHMARK(BM_DrawIdleHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawInFlight)->Unit(benchmark::kMillisecond);
 
-// Prints the in-flight figures against the idle frame of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-            _ms[name] = r.GetAdjustedRealTime();  // in the benchmark's unit (ms)
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto get = [this](const char* n) { auto it = _ms.find(n); return it == _ms.end() ? 0.0 : it->second; };
-        const double u = get("BM_UpdateInFlight"), d = get("BM_DrawInFlight");
-        const double u0 = get("BM_UpdateIdleHome"), d0 = get("BM_DrawIdleHome");
-        if (u > 0 && d > 0 && u0 > 0 && d0 > 0)
-            std::printf("frame in flight: update %.3f ms (%.2fx idle), draw %.3f ms (%.2fx idle), total %.3f ms"
-                        " = %.0f%% of a 60 Hz frame\n",
-                        u, u / u0, d, d / d0, u + d, (u + d) / (1000.0 / 60.0) * 100.0);
-    }
-
-private:
-    std::map<std::string, double> _ms;
-};
+// The in-flight figures against the idle frame of the same run.
+void Summary(const bench::Times& t) {
+    const double u = t.Real("BM_UpdateInFlight"), d = t.Real("BM_DrawInFlight");
+    const double u0 = t.Real("BM_UpdateIdleHome"), d0 = t.Real("BM_DrawIdleHome");
+    if (u > 0 && d > 0 && u0 > 0 && d0 > 0)
+        std::printf("frame in flight: update %.3f ms (%.2fx idle), draw %.3f ms (%.2fx idle), total %.3f ms"
+                    " = %.0f%% of a 60 Hz frame\n",
+                    u, u / u0, d, d / d0, u + d, (u + d) / (1000.0 / 60.0) * 100.0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int rc = bench::RunBenchmarks(argc, argv, Summary);
     TheGame().app.reset();
-    return 0;
+    return rc;
 }

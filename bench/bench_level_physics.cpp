@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -215,33 +216,14 @@ void BM_RawCollapse(benchmark::State& state) {
 BENCHMARK(BM_GameCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                _cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto game = _cpu.find("BM_GameCollapse"), raw = _cpu.find("BM_RawCollapse");
-        if (game == _cpu.end() || raw == _cpu.end()) return;
-        std::printf("collapse of the heaviest level, %d steps: game %.3f ms, raw Box2D %.3f ms, game/raw %.3f "
-                    "(goal <= 1.2)\n",
-                    g_steps, game->second, raw->second, game->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
+void Summary(const bench::Times& t) {
+    const double game = t.Cpu("BM_GameCollapse"), raw = t.Cpu("BM_RawCollapse");
+    if (game <= 0 || raw <= 0) return;
+    std::printf("collapse of the heaviest level, %d steps: game %.3f ms, raw Box2D %.3f ms, game/raw %.3f "
+                "(goal <= 1.2)\n",
+                g_steps, game, raw, game / raw);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, Summary); }

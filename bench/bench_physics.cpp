@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -112,35 +113,15 @@ void BM_Bridge(benchmark::State& state) {
 BENCHMARK(BM_Raw)->Arg(120)->Arg(600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Bridge)->Arg(120)->Arg(600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Collects each run's time per iteration and prints the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+void Summary(const bench::Times& t) {
+    for (const char* steps : {"120", "600"}) {
+        const double raw = t.Cpu(std::string("BM_Raw/") + steps + "/min_time:2.000");
+        const double bridge = t.Cpu(std::string("BM_Bridge/") + steps + "/min_time:2.000");
+        if (raw <= 0 || bridge <= 0) continue;
+        std::printf("bridge/raw, %s steps: %.3f (goal <= 1.2)\n", steps, bridge / raw);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* steps : {"120", "600"}) {
-            auto raw = _cpu.find(std::string("BM_Raw/") + steps + "/min_time:2.000");
-            auto bridge = _cpu.find(std::string("BM_Bridge/") + steps + "/min_time:2.000");
-            if (raw == _cpu.end() || bridge == _cpu.end()) continue;
-            std::printf("bridge/raw, %s steps: %.3f (goal <= 1.2)\n", steps, bridge->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, Summary); }

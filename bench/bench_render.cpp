@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "ratio_report.h"
 
 using namespace sf;
 
@@ -147,42 +148,18 @@ void DirectSdl(benchmark::State& state) {
 BENCHMARK(EngineFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(DirectSdl)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Prints engine/direct for each argument once all runs are in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.benchmark_name();
-            _ms[name] = r.GetAdjustedRealTime();  // in the benchmark's unit: ms
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Engine against direct SDL for each argument.
+void Summary(const bench::Times& t) {
+    for (const char* arg : {"0", "10"}) {
+        const double e = t.Real(std::string("EngineFrame/") + arg + "/min_time:1.000");
+        const double d = t.Real(std::string("DirectSdl/") + arg + "/min_time:1.000");
+        if (e <= 0 || d <= 0) continue;
+        std::printf("rotated every %s: engine %.3f ms/frame, direct SDL %.3f ms/frame, ratio %.2f (goal <= 1.3; "
+                    "engine goal <= 4 ms)\n",
+                    arg[0] == '0' ? "none" : arg, e, d, e / d);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* arg : {"0", "10"}) {
-            char engineName[64], directName[64];
-            std::snprintf(engineName, sizeof engineName, "EngineFrame/%s/min_time:1.000", arg);
-            std::snprintf(directName, sizeof directName, "DirectSdl/%s/min_time:1.000", arg);
-            auto e = _ms.find(engineName);
-            auto d = _ms.find(directName);
-            if (e == _ms.end() || d == _ms.end()) continue;
-            std::printf("rotated every %s: engine %.3f ms/frame, direct SDL %.3f ms/frame, ratio %.2f (goal <= 1.3; "
-                        "engine goal <= 4 ms)\n",
-                        arg[0] == '0' ? "none" : arg, e->second, d->second, e->second / d->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> _ms;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, Summary); }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "../../../tools/fuzz/fuzz_entries.h"
+#include "fuzz_entries.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include "../../../tools/storecrash/kill_run.h"
+#include "kill_run.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
