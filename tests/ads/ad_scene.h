@@ -22,6 +22,7 @@
 #include "screens/new_parent_script.h"
 #include "screens/playing_script.h"
 #include "support/live_engine.h"
+#include "support/menu_path.h"
 #include "support/recorders.h"
 #include "support/temp_store.h"
 
@@ -67,15 +68,7 @@ struct AdScene : ::testing::Test, support::TempStore, support::LiveEngine {
     ADManager& Manager() { return *ADManager::Instance(); }
 
     // The menu path as the buttons take it: Play, hard, map card, level tile.
-    void Start(int map = 0, int level = 0) {
-        HomeScript::Instance->play();
-        HomeScript::Instance->ChooseDifficulty(false);
-        Named("Screens/NewlevelPanel/Maps/Map" + std::to_string(map)).GetComponent<MapSelect>()->Selected(map);
-        Named("Screens/NewParentPanel/Grid" + std::to_string(map) + "/Tiles/Level" + std::to_string(level))
-            .GetComponent<LevelSelect>()
-            ->Selected(level);
-        Frames(1);
-    }
+    void Start(int map = 0, int level = 0) { support::StartFromMenus(*this, map, level, false); }
     // Every listed bird dies; runs until an outcome screen or the offer is up.
     void LoseAllBirds() {
         while (!World()._birds.empty()) World().KillBird(World()._birds.at(0).Get());

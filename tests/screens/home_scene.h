@@ -6,6 +6,7 @@
 #include "game_world/game_world_vorl.h"
 #include "platform/core/scene.h"
 #include "support/live_engine.h"
+#include "support/menu_path.h"
 #include "support/recorders.h"
 #include "support/temp_store.h"
 #include "screens/home_script.h"
@@ -25,14 +26,6 @@ struct HomeSceneTest : ::testing::Test, support::TempStore, support::LiveEngine 
     GameWorldVorl& World() { return *GameWorldVorl::Instance(); }
 
     // The menu path as the buttons take it: Play, a difficulty, map card, level tile.
-    void Start(int map, int level, bool normal = false) {
-        HomeScript::Instance->play();
-        HomeScript::Instance->ChooseDifficulty(normal);
-        Named("Screens/NewlevelPanel/Maps/Map" + std::to_string(map)).GetComponent<MapSelect>()->Selected(map);
-        Named("Screens/NewParentPanel/Grid" + std::to_string(map) + "/Tiles/Level" + std::to_string(level))
-            .GetComponent<LevelSelect>()
-            ->Selected(level);
-        Frames(1);
-    }
+    void Start(int map, int level, bool normal = false) { support::StartFromMenus(*this, map, level, normal); }
     int Count(const std::string& event) const { return trace.Count(event); }
 };

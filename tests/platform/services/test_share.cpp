@@ -8,21 +8,15 @@
 #include "platform/core/log.h"
 #include "platform/services/share.h"
 #include "support/temp_dir.h"
+#include "support/recorders.h"
 
 using namespace sf;
 
 namespace {
 
 struct ShareTest : ::testing::Test {
-    std::vector<std::string> lines;
-    Log::Listener previous;
-    void SetUp() override {
-        previous = Log::SetListener([this](LogLevel, const std::string& t) { lines.push_back(t); });
-    }
-    void TearDown() override {
-        Log::SetListener(previous);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    support::LogRecorder logged;
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
 std::string Clipboard() {
@@ -51,7 +45,7 @@ TEST_F(ShareTest, TheTextGoesToTheClipboardOnlyInAWindowedRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lines.clear();
+        logged.Clear();
         if (c.video) {
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
             SDL_SetClipboardText("before");
@@ -63,8 +57,8 @@ TEST_F(ShareTest, TheTextGoesToTheClipboardOnlyInAWindowedRun) {
         if (c.video) {
             EXPECT_EQ(Clipboard(), c.clipboard);
         }
-        ASSERT_EQ(lines.size(), c.logLines);
-        EXPECT_EQ(lines[0], "share: share my game");
+        ASSERT_EQ(logged.Texts().size(), c.logLines);
+        EXPECT_EQ(logged.Texts()[0], "share: share my game");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
@@ -80,7 +74,7 @@ TEST_F(ShareTest, TheRunsBridgeReplacesTheFallback) {
     EXPECT_EQ(mine.LastText(), "share my game");
     ShareBridge::SetCurrent(old);
     EXPECT_EQ(&ShareBridge::Current(), &fallback);
-    EXPECT_EQ(lines, (std::vector<std::string>{"share: before any bridge", "share: share my game"}));
+    EXPECT_EQ(logged.Texts(), (std::vector<std::string>{"share: before any bridge", "share: share my game"}));
 }
 
 TEST_F(ShareTest, AHeadlessAppSharesWithoutTheClipboard) {
@@ -96,10 +90,10 @@ TEST_F(ShareTest, AHeadlessAppSharesWithoutTheClipboard) {
         ShareBridge& bridge = ShareBridge::Current();
         EXPECT_NE(&bridge, &fallback);
         SDL_SetClipboardText("before");
-        lines.clear();
+        logged.Clear();
         EXPECT_TRUE(bridge.ShareText("share my game"));
         EXPECT_EQ(Clipboard(), "before");
-        EXPECT_EQ(lines, std::vector<std::string>{"share: share my game"});
+        EXPECT_EQ(logged.Texts(), std::vector<std::string>{"share: share my game"});
     }
     EXPECT_EQ(&ShareBridge::Current(), &fallback);
 }

@@ -43,15 +43,8 @@ void WriteText(const fs::path& p, const std::string& text) {
 struct StoreTest : ::testing::Test {
     support::TempDir temp{"store"};
     fs::path dir = temp.Path();
-    std::vector<std::string> lines;
-    Log::Listener previousListener;
+    support::LogRecorder logs;
 
-    void SetUp() override {
-        previousListener = Log::SetListener([this](LogLevel, const std::string& text) { lines.push_back(text); });
-    }
-    void TearDown() override {
-        Log::SetListener(previousListener);
-    }
     fs::path File() const { return dir / "progress.json"; }
     nlohmann::json OnDisk() const { return nlohmann::json::parse(ReadText(File())); }
 };
@@ -127,7 +120,7 @@ TEST_F(StoreTest, EveryKindOfValueSurvivesAReopen) {
     nlohmann::json j = OnDisk();
     EXPECT_TRUE(j["K_Level0"].is_number_integer());
     EXPECT_TRUE(j["digits"].is_string());
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(logs.Texts().empty());
 }
 
 TEST_F(StoreTest, IntegerAndStringValuesAreSeparateKinds) {
@@ -209,23 +202,23 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndTheirGoodEntriesKept) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        lines.clear();
+        logs.Clear();
         WriteText(File(), c.content);
         {
             ProgressStore s(dir);
             EXPECT_EQ(Read(s, keys), c.expected);
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find("progress.json.damaged-1"), std::string::npos) << lines[0];
+            ASSERT_EQ(logs.Texts().size(), 1u);
+            EXPECT_NE(logs.Texts()[0].find("damaged"), std::string::npos) << logs.Texts()[0];
+            EXPECT_NE(logs.Texts()[0].find("progress.json.damaged-1"), std::string::npos) << logs.Texts()[0];
             const std::string counted = std::string("; starting with ") + c.counted;
-            EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), counted.size())), counted);
+            EXPECT_EQ(logs.Texts()[0].substr(logs.Texts()[0].size() - std::min(logs.Texts()[0].size(), counted.size())), counted);
         }
         EXPECT_EQ(ReadText(dir / "progress.json.damaged-1"), c.content);
         // The next start finds a whole file holding what was recovered, and says nothing.
-        lines.clear();
+        logs.Clear();
         ProgressStore again(dir);
         EXPECT_EQ(Read(again, keys), c.expected);
-        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(logs.Texts().empty());
         EXPECT_FALSE(fs::exists(dir / "progress.json.damaged-2"));
     }
 }
@@ -236,7 +229,7 @@ TEST_F(StoreTest, AnEarlierDamagedCopyIsNotOverwritten) {
     ProgressStore s(dir);
     EXPECT_EQ(ReadText(dir / "progress.json.damaged-1"), "first");
     EXPECT_EQ(ReadText(dir / "progress.json.damaged-2"), "{ broken");
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(logs.Texts().size(), 1u);
 }
 
 TEST_F(StoreTest, WhatIsNoRegularFileOfASaneSizeIsKeptAsideAsItIs) {
@@ -273,13 +266,13 @@ TEST_F(StoreTest, WhatIsNoRegularFileOfASaneSizeIsKeptAsideAsItIs) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         c.make(File());
-        lines.clear();
+        logs.Clear();
         alarm(30);  // a store that waits for a FIFO's writer, or reads a device for ever, fails here
         {
             ProgressStore s(dir);
             EXPECT_EQ(Read(s, keys), c.expected);
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find("progress.json.damaged-1"), std::string::npos) << lines[0];
+            ASSERT_EQ(logs.Texts().size(), 1u);
+            EXPECT_NE(logs.Texts()[0].find("progress.json.damaged-1"), std::string::npos) << logs.Texts()[0];
             EXPECT_TRUE(c.keptAsItWas(dir / "progress.json.damaged-1"));
             // A whole progress file replaced it at once.
             ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
@@ -288,10 +281,10 @@ TEST_F(StoreTest, WhatIsNoRegularFileOfASaneSizeIsKeptAsideAsItIs) {
             EXPECT_TRUE(s.Saved());
         }
         alarm(0);
-        lines.clear();
+        logs.Clear();
         ProgressStore again(dir);
         EXPECT_EQ(again.GetInt("K_Starr00"), 1);
-        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(logs.Texts().empty());
     }
 }
 
@@ -321,15 +314,15 @@ TEST_F(StoreTest, AFailingWriteIsLoggedAndNeverReportedAsSaved) {
         { ProgressStore seed(dir); seed.SetInt("old", 1); }
         const std::string before = ReadText(File());
         const fs::path folder = c.breakIt(dir);
-        lines.clear();
+        logs.Clear();
 
         ProgressStore s(folder);
         s.SetInt("K_Level0", 4);
         EXPECT_FALSE(s.Saved());
         EXPECT_FALSE(s.LastWriteOk());
         EXPECT_EQ(s.GetInt("K_Level0"), 4);  // still readable from memory
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
+        ASSERT_EQ(logs.Texts().size(), 1u);
+        EXPECT_NE(logs.Texts()[0].find("cannot save"), std::string::npos) << logs.Texts()[0];
         // The file that was there is untouched.
         EXPECT_EQ(ReadText(File()), before);
     }
@@ -343,7 +336,7 @@ TEST_F(StoreTest, ARunOfFailuresIsLoggedOnceAndTheNextSaveWritesEverything) {
     s.SetInt("c", 3);
     s.SetString("K_Sound", "True");
     EXPECT_FALSE(s.Saved());
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(logs.Texts().size(), 1u);
     EXPECT_EQ(OnDisk(), (nlohmann::json{{"a", 1}}));
 
     fs::remove_all(dir / "progress.json.tmp");
@@ -354,10 +347,10 @@ TEST_F(StoreTest, ARunOfFailuresIsLoggedOnceAndTheNextSaveWritesEverything) {
     EXPECT_FALSE(fs::exists(dir / "progress.json.tmp"));
 
     fs::create_directories(dir / "progress.json.tmp");
-    size_t logged = lines.size();
+    size_t logged = logs.Texts().size();
     s.SetInt("e", 5);
     EXPECT_FALSE(s.Saved());
-    EXPECT_EQ(lines.size(), logged + 1);
+    EXPECT_EQ(logs.Texts().size(), logged + 1);
 }
 
 TEST_F(StoreTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
@@ -384,7 +377,7 @@ TEST_F(StoreTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
 
     ProgressStore s(dir);
     EXPECT_EQ(s.GetInt("K_Level0"), 1);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(logs.Texts().empty());
     s.SetInt("K_Map1", 1);
     EXPECT_EQ(OnDisk()["K_Level0"], 1);
     EXPECT_FALSE(fs::exists(dir / "progress.json.tmp"));
@@ -581,7 +574,7 @@ TEST_F(StoreTest, AFolderHasOneStoreAtATime) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // Other folders are free.
     ProgressStore elsewhere(dir / "other");
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(logs.Texts().empty());
 }
 
 TEST_F(StoreTest, AFolderIsFreeAgainOnceItsStoreCloses) {
