@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 #include <box2d/box2d.h>
+#include "game_world/level_lifecycle.h"
 #include "game_world/game_world_vorl.h"
 #include "pieces/bird_vorl.h"
 #include "pieces/vl_pig.h"
@@ -271,12 +272,8 @@ public:
         _outcome.clear();
         _lastOutcome.clear();
         _levelTrace.clear();
-        NewLevelScript::Instance->MapCounter = map;
-        NewParentScript::Instance->Counter = level;
-        if (HomeScript::Instance)
-            if (sf::Object* p = HomeScript::Instance->HomePanel.Get()) p->SetActive(false);
         try {
-            NewLevelSelectParent::Instance->NewLevelSelectParentUI();
+            BuildLevel(map, level);
         } catch (const std::exception& e) {
             return std::string("the level did not build: ") + e.what();
         }
