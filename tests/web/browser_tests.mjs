@@ -133,25 +133,21 @@ const tests = {
       // Two fingers moving apart about the middle zoom in: the waiting birds spread out.
       const [x, y] = await ReadyBird(page);
       // The opening view may still be gliding in: a pinch is told only once the view holds
-      // still for a second.
-      const before = await Until('the opening view to hold still', async () => {
+      // still for a second, before it and after it.
+      const settledSpread = () => Until('the view to hold still', async () => {
         const a = spread(await birds());
         await page.waitForTimeout(1000);
         const b = spread(await birds());
         return Math.abs(a - b) < 0.5 ? b : null;
       }, 20000, 0);
+      const before = await settledSpread();
       await touch('touchStart', [[540, 360], [740, 360]]);
       for (let k = 1; k <= 15; ++k) {
         await touch('touchMove', [[540 - 12 * k, 360], [740 + 12 * k, 360]]);
         await page.waitForTimeout(16);
       }
       await touch('touchEnd', []);
-      const after = await Until('the zoom to settle', async () => {
-        const a = spread(await birds());
-        await page.waitForTimeout(200);
-        const b = spread(await birds());
-        return Math.abs(a - b) < 0.5 ? b : null;
-      }, 10000, 0);
+      const after = await settledSpread();
       Check(after > before * 1.1, `a pinch apart did not zoom in: the birds spread ${before.toFixed(1)} px, then ${after.toFixed(1)} px`);
 
       // One finger on the bird, pulled back and let go: the bird flies.
