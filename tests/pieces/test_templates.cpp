@@ -31,11 +31,15 @@ TEST(PieceTemplates, EveryStructureStandsAndComesExactlyToRest) {
     for (const std::string& path : structures) {
         SCOPED_TRACE(path);
         PiecesWorld w(false);
-        // A level's blocks may stand on its terrain, the fixed pieces of ground of the
-        // template named like its first structure with "_Ground": it comes along.
+        // A level's blocks may stand on its other structures: its first one, the rest of
+        // its blocks ("_Out") and its fixed pieces of ground ("_Ground") come along.
         std::string level = path;
-        if (level.size() > 4 && level.compare(level.size() - 4, 4, "_Out") == 0) level.resize(level.size() - 4);
-        if (has(level + "_Ground") && path != level + "_Ground") w.Spawn(level + "_Ground", {2, 0, 0});
+        for (const char* suffix : {"_Out", "_Ground"}) {
+            const size_t n = std::char_traits<char>::length(suffix);
+            if (level.size() > n && level.compare(level.size() - n, n, suffix) == 0) level.resize(level.size() - n);
+        }
+        for (const std::string& other : {level, level + "_Out", level + "_Ground"})
+            if (other != path && has(other)) w.Spawn(other, {2, 0, 0});
         sf::Object& s = w.Spawn(path, {2, 0, 0});
         ASSERT_GT(s.ChildCount(), 0u);
         std::vector<sf::Vec3> start;
