@@ -224,7 +224,7 @@ void TextureCache::BeginFrame(int64_t frame) {
     _frame = frame;
     int w = 0, h = 0;
     if (_renderer && SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0)
-        _cap = std::clamp(2 * std::max(w, h), kMinCap, std::min(_maxW, _maxH));
+        _cap = std::clamp(3 * std::max(w, h) / 2, kMinCap, std::min(_maxW, _maxH));
 }
 
 void TextureCache::Fit(int& width, int& height) const {
@@ -434,8 +434,10 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const bool scaledUp = t.preview || t.askW >= _cap || t.askH >= _cap;  // smaller than it is drawn
-    SDL_SetTextureScaleMode(texture, _linear || scaledUp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // A preview is smoothed for the few frames it shows; a texture at the size cap is not,
+    // as smoothing a backdrop bigger than the window costs the software renderer a
+    // frame's time.
+    SDL_SetTextureScaleMode(texture, _linear || t.preview ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     t.texture = texture;
     t.width = surface->w;
     t.height = surface->h;

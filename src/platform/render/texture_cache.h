@@ -51,8 +51,9 @@ public:
     static constexpr int kSettleFrames = 12;
     static constexpr int kSettlesPerFrame = 8;
     static constexpr int kMaxSize = 4096;
-    // No side longer than twice the window's (nor than kMinCap below that): a backdrop
-    // drawn far bigger than the window is drawn smoothly scaled from one of that size.
+    // No side longer than one and a half times the window's (nor than kMinCap below
+    // that): a backdrop drawn far bigger than the window is drawn scaled from one of
+    // that size, which keeps a level's backdrops to a few tens of megabytes.
     static constexpr int kMinCap = 1024;
     static constexpr int64_t kPreviewPixels = 512 * 512;
 

@@ -614,7 +614,7 @@ TEST_F(RenderTest, ABigPictureFirstShowsAtHalfSizeThenSharp) {
 }
 
 // An SVG keeps its own shape inside the size asked for, and a sprite drawn far bigger
-// than the window is made no bigger than twice the window (1024 at least): either way
+// than the window is made no bigger than 1.5 times the window (1024 at least): either way
 // the texture is made once, not again every frame because it is not the size asked for.
 TEST_F(RenderTest, ASpriteStretchedOrHugeIsMadeOnce) {
     render->Textures().makeAhead = false;
