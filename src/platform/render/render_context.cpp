@@ -228,22 +228,33 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
                std::max(1, static_cast<int>(std::lround(region->w * kx))),
                std::max(1, static_cast<int>(std::lround(region->h * ky)))};
     }
-    SetTextureTint(tex.texture, ToSdl(color));
     ++_drawCalls;
+    DrawTextureMapped(tex.texture, tex.width, tex.height, region ? &src : nullptr, {w, h}, m, color);
+}
+
+void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, const SDL_Rect* source,
+                                      Vec2 imageSize, const Affine2& m, Color color) {
+    if (!texture || texW <= 0 || texH <= 0 || color.a <= 0) return;
+    const float w = imageSize.x, h = imageSize.y;
+    const Vec2 col0{m.a, m.b}, col1{m.c, m.d};
+    const float len0 = col0.Length(), len1 = col1.Length();
+    if (len0 <= 0 || len1 <= 0) return;
+    const SDL_Rect src = source ? *source : SDL_Rect{0, 0, texW, texH};
+    SetTextureTint(texture, ToSdl(color));
 
     const float scale = len0 + len1;
     if (std::fabs(m.b) <= 1e-5f * scale && std::fabs(m.c) <= 1e-5f * scale) {
-        const SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+        const Vec2 p0 = m.Apply({0, 0}), p1 = m.Apply({w, h});
+        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip) {
-            CopyExF(tex.texture, &src, dst, 0, static_cast<SDL_RendererFlip>(flip));
-        } else if (!region && std::abs(tex.width - dst.w) <= 1.0f && std::abs(tex.height - dst.h) <= 1.0f) {
+            CopyExF(texture, &src, dst, 0, static_cast<SDL_RendererFlip>(flip));
+        } else if (!source && std::fabs(texW - dst.w) <= 1.0f && std::fabs(texH - dst.h) <= 1.0f) {
             // Unscaled on whole pixels: the cheap blit, and crisp.
-            const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), tex.width,
-                              tex.height};
-            Copy(tex.texture, nullptr, at);
+            const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), texW, texH};
+            Copy(texture, nullptr, at);
         } else {
-            CopyF(tex.texture, &src, dst);
+            CopyF(texture, &src, dst);
         }
         return;
     }
@@ -254,19 +265,22 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
         const Vec2 c = m.Apply({w * 0.5f, h * 0.5f});
         const float dw = len0 * w, dh = len1 * h;
         const SDL_FRect dst{c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
-        CopyExF(tex.texture, &src, dst, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        CopyExF(texture, &src, dst, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
     }
-    // Sheared (a rotated child of a non-uniformly scaled parent): two triangles.
-    const float u0 = float(src.x) / tex.width, v0 = float(src.y) / tex.height;
-    const float u1 = float(src.x + src.w) / tex.width, v1 = float(src.y + src.h) / tex.height;
+    // Sheared (a rotated child of a non-uniformly scaled parent): two triangles. The
+    // vertex colour carries the tint; the texture's own would apply it twice.
+    SetTextureTint(texture, SDL_Color{255, 255, 255, 255});
+    const Vec2 p[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({w, h}), m.Apply({0, h})};
+    const float u0 = float(src.x) / texW, v0 = float(src.y) / texH;
+    const float u1 = float(src.x + src.w) / texW, v1 = float(src.y + src.h) / texH;
     const SDL_Color tint = ToSdl(color);
     const SDL_Vertex v[4] = {{{p[0].x, p[0].y}, tint, {u0, v0}},
                              {{p[1].x, p[1].y}, tint, {u1, v0}},
                              {{p[2].x, p[2].y}, tint, {u1, v1}},
                              {{p[3].x, p[3].y}, tint, {u0, v1}}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    Geometry(tex.texture, v, 4, kIndices, 6);
+    Geometry(texture, v, 4, kIndices, 6);
 }
 
 }  // namespace sf

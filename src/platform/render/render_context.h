@@ -56,6 +56,14 @@ public:
     // The sprite's image mapped by `imageToPixels`, which takes the image's own pixels
     // (x right, y down from its top-left corner, width x height of the sprite).
     void DrawSpriteMapped(const Sprite& sprite, const Affine2& imageToPixels, Color color);
+    // The one way a picture is placed, for world sprites and interface text alike: a
+    // texture of texW x texH pixels (or its `source` part) over an image of `imageSize`
+    // units placed by `imageToPixels` (image units, x right and y down from its
+    // top-left corner, to output pixels), tinted by `color`. A copy that lands on the
+    // texture's own size is a plain blit on whole pixels, so it stays sharp; a turned
+    // one is a rotated copy; a sheared one, two triangles.
+    void DrawTextureMapped(SDL_Texture* texture, int texW, int texH, const SDL_Rect* source, Vec2 imageSize,
+                           const Affine2& imageToPixels, Color color);
     void FillQuadPixels(const SDL_FPoint (&corners)[4], Color color);
 
     // Draw calls issued through this context (sprites, quads, textures).

@@ -12,7 +12,7 @@ Affine2 ScreenToPixels(const RenderContext& ctx);
 
 // A whole texture of texW x texH pixels through `texToPixels` (texture pixels, y down
 // from its top-left, to output pixels). An unscaled, unturned texture lands on whole
-// pixels, so text stays sharp.
+// pixels, so text stays sharp (RenderContext::DrawTextureMapped, as world sprites).
 void DrawTextureMapped(RenderContext& ctx, SDL_Texture* texture, int texW, int texH, const Affine2& texToPixels,
                        Color color);
 
