@@ -3,6 +3,7 @@
 // and every round body comes to rest on flat ground.
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include "pieces_world.h"
 
 using namespace pieces_test;
@@ -34,10 +35,9 @@ TEST(PieceTemplates, EveryStructureStandsAndComesExactlyToRest) {
         // A level's blocks may stand on its other structures: its first one, the rest of
         // its blocks ("_Out") and its fixed pieces of ground ("_Ground") come along.
         std::string level = path;
-        for (const char* suffix : {"_Out", "_Ground"}) {
-            const size_t n = std::char_traits<char>::length(suffix);
-            if (level.size() > n && level.compare(level.size() - n, n, suffix) == 0) level.resize(level.size() - n);
-        }
+        for (std::string_view suffix : {std::string_view("_Out"), std::string_view("_Ground")})
+            if (level.size() > suffix.size() && std::string_view(level).ends_with(suffix))
+                level.erase(level.size() - suffix.size());
         for (const std::string& other : {level, level + "_Out", level + "_Ground"})
             if (other != path && has(other)) w.Spawn(other, {2, 0, 0});
         sf::Object& s = w.Spawn(path, {2, 0, 0});
