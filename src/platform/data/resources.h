@@ -27,7 +27,8 @@ struct Sprite {
     int width = 0, height = 0;   // source size in pixels (SVG: its viewBox)
     float ppu = 100;             // pixels per world unit
     Vec2 pivot{0.5f, 0.5f};      // fraction of the size from the lower-left corner
-    Vec2 WorldSize() const { return {width / ppu, height / ppu}; }
+    Vec2 PixelSize() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+    Vec2 WorldSize() const { return PixelSize() / ppu; }
 };
 
 struct AudioClip {

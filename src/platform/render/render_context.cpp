@@ -148,7 +148,8 @@ void RenderContext::DrawLine(Vec2 a, Vec2 b, float widthA, float widthB, Color c
 
 void RenderContext::DrawSprite(const Sprite& sprite, Rect s, Color color, bool flipX, bool flipY) {
     const SDL_FRect r = ToPixels(s);
-    const float sx = r.w / std::max(1, sprite.width), sy = r.h / std::max(1, sprite.height);
+    const float sx = r.w / static_cast<float>(std::max(1, sprite.width));
+    const float sy = r.h / static_cast<float>(std::max(1, sprite.height));
     Affine2 m{flipX ? -sx : sx, 0, 0, flipY ? -sy : sy, flipX ? r.x + r.w : r.x, flipY ? r.y + r.h : r.y};
     DrawImage(sprite, nullptr, m, color);
 }
@@ -156,7 +157,7 @@ void RenderContext::DrawSprite(const Sprite& sprite, Rect s, Color color, bool f
 void RenderContext::DrawSpriteRegion(const Sprite& sprite, SDL_Rect source, Rect s, Color color) {
     if (source.w <= 0 || source.h <= 0) return;
     const SDL_FRect r = ToPixels(s);
-    Affine2 m{r.w / source.w, 0, 0, r.h / source.h, r.x, r.y};
+    Affine2 m{r.w / static_cast<float>(source.w), 0, 0, r.h / static_cast<float>(source.h), r.x, r.y};
     DrawImage(sprite, &source, m, color);
 }
 
@@ -218,15 +219,16 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
         return;
     }
     // The whole image at this scale, whatever part of it is drawn.
-    const SpriteTexture tex = _textures.Get(sprite, static_cast<int>(std::lround(len0 * sprite.width)),
-                                            static_cast<int>(std::lround(len1 * sprite.height)));
+    const Vec2 full = sprite.PixelSize();
+    const SpriteTexture tex = _textures.Get(sprite, static_cast<int>(std::lround(len0 * full.x)),
+                                            static_cast<int>(std::lround(len1 * full.y)));
     if (!tex.texture) return;
     SDL_Rect src{0, 0, tex.width, tex.height};
     if (region) {
-        const float kx = float(tex.width) / sprite.width, ky = float(tex.height) / sprite.height;
-        src = {static_cast<int>(std::lround(region->x * kx)), static_cast<int>(std::lround(region->y * ky)),
-               std::max(1, static_cast<int>(std::lround(region->w * kx))),
-               std::max(1, static_cast<int>(std::lround(region->h * ky)))};
+        const float kx = static_cast<float>(tex.width) / full.x, ky = static_cast<float>(tex.height) / full.y;
+        const auto scaled = [](int v, float k) { return static_cast<int>(std::lround(static_cast<float>(v) * k)); };
+        src = {scaled(region->x, kx), scaled(region->y, ky), std::max(1, scaled(region->w, kx)),
+               std::max(1, scaled(region->h, ky))};
     }
     ++_drawCalls;
     DrawTextureMapped(tex.texture, tex.width, tex.height, region ? &src : nullptr, {w, h}, m, color);
@@ -249,7 +251,8 @@ void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, 
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip) {
             CopyExF(texture, &src, dst, 0, static_cast<SDL_RendererFlip>(flip));
-        } else if (!source && std::fabs(texW - dst.w) <= 1.0f && std::fabs(texH - dst.h) <= 1.0f) {
+        } else if (!source && std::fabs(static_cast<float>(texW) - dst.w) <= 1.0f &&
+                   std::fabs(static_cast<float>(texH) - dst.h) <= 1.0f) {
             // Unscaled on whole pixels: the cheap blit, and crisp.
             const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), texW, texH};
             Copy(texture, nullptr, at);
@@ -272,8 +275,9 @@ void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, 
     // vertex colour carries the tint; the texture's own would apply it twice.
     SetTextureTint(texture, SDL_Color{255, 255, 255, 255});
     const Vec2 p[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({w, h}), m.Apply({0, h})};
-    const float u0 = float(src.x) / texW, v0 = float(src.y) / texH;
-    const float u1 = float(src.x + src.w) / texW, v1 = float(src.y + src.h) / texH;
+    const float tw = static_cast<float>(texW), th = static_cast<float>(texH);
+    const float u0 = static_cast<float>(src.x) / tw, v0 = static_cast<float>(src.y) / th;
+    const float u1 = static_cast<float>(src.x + src.w) / tw, v1 = static_cast<float>(src.y + src.h) / th;
     const SDL_Color tint = ToSdl(color);
     const SDL_Vertex v[4] = {{{p[0].x, p[0].y}, tint, {u0, v0}},
                              {{p[1].x, p[1].y}, tint, {u1, v0}},

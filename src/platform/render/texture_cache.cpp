@@ -33,7 +33,7 @@ bool Empty(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     bool empty = true;
     for (int y = 0; y < s->h && empty; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
         for (int x = 0; x < s->w && empty; ++x) {
             Uint32 p = 0;
             std::memcpy(&p, row + static_cast<size_t>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
@@ -208,7 +208,7 @@ void TextureCache::Release(Entry& e) {
     for (Texture& t : e.textures) {
         if (t.job) continue;  // counted once it is made
         if (t.texture) SDL_DestroyTexture(t.texture);
-        _bytes -= static_cast<size_t>(t.width) * t.height * 4;
+        _bytes -= t.Bytes();
     }
     e.textures.clear();
     e.pending.clear();
@@ -326,7 +326,7 @@ void TextureCache::EndFrame() {
         if (it == _entries.end()) continue;
         std::erase_if(it->second.textures, [&](const Texture& t) {
             if (t.lastUsed >= _frame || t.job || (t.aheadScale > 0 && t.aheadScale == _aheadScale)) return false;
-            _bytes -= static_cast<size_t>(t.width) * t.height * 4;
+            _bytes -= t.Bytes();
             SDL_DestroyTexture(t.texture);
             return true;
         });
@@ -349,7 +349,7 @@ void TextureCache::EndFrame() {
         auto& list = v.entry->textures;
         auto it = std::find_if(list.begin(), list.end(), [&](const Texture& t) { return t.texture == v.texture; });
         if (it == list.end()) continue;
-        _bytes -= static_cast<size_t>(it->width) * it->height * 4;
+        _bytes -= it->Bytes();
         SDL_DestroyTexture(it->texture);
         list.erase(it);
     }
@@ -443,7 +443,7 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
     t.height = surface->h;
     t.job = 0;
     SDL_FreeSurface(surface);
-    _bytes += static_cast<size_t>(t.width) * t.height * 4;
+    _bytes += t.Bytes();
     return true;
 }
 

@@ -129,6 +129,7 @@ private:
         float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
         bool preview = false;  // half the size first asked for, until that size is made
         uint64_t job = 0;  // being made on a worker thread: no texture yet
+        size_t Bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
     };
     struct Pending {
         int width = 0, height = 0;
