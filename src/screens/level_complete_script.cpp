@@ -100,7 +100,7 @@ sf::Sequence LevelCompleteScript::CountScore(int64_t score) {
     while (t < seconds) {
         const double u = t / seconds;
         const double eased = 1 - (1 - u) * (1 - u) * (1 - u);
-        if (sf::Text* text = Score.Get()) text->text = std::to_string(static_cast<int64_t>(score * eased));
+        if (sf::Text* text = Score.Get()) text->text = std::to_string(static_cast<int64_t>(static_cast<double>(score) * eased));
         co_await sf::WaitFrames(1);
         t += sf::Time::DeltaTime();
     }

@@ -2,6 +2,7 @@
 // An error in authored data: it names the file and the place in it (a JSON path
 // such as /objects/2/components/0/sprite, or a byte offset for malformed JSON).
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,6 @@ private:
 };
 
 // The place of an error in a file read as bytes, counted from 0.
-inline std::string BytePlace(size_t offset) { return "byte " + std::to_string(offset); }
+inline std::string BytePlace(uint64_t offset) { return "byte " + std::to_string(offset); }
 
 }  // namespace sf

@@ -346,7 +346,7 @@ Object* LoadTemplateFrom(const std::string& path, const Json* parsed) {
     if (!exists) return nullptr;
     auto& stack = s.loadingTemplates;
     if (auto at = std::find(stack.begin(), stack.end(), key); at != stack.end())
-        throw DataError(key + ".json", "/object", "template cycle: " + Join(stack, at - stack.begin(), key));
+        throw DataError(key + ".json", "/object", "template cycle: " + Join(stack, static_cast<size_t>(at - stack.begin()), key));
     stack.push_back(key);
     Object* root = nullptr;
     try {
@@ -374,7 +374,7 @@ Object* TemplateForField(const std::string& path, const LoadContext& ctx, const 
     const std::string key = Normalize(path);
     auto& stack = S().loadingTemplates;
     if (auto at = std::find(stack.begin(), stack.end(), key); at != stack.end())
-        ctx.Fail(place, "template cycle: " + Join(stack, at - stack.begin(), key));
+        ctx.Fail(place, "template cycle: " + Join(stack, static_cast<size_t>(at - stack.begin()), key));
     Object* t = nullptr;
     try {
         t = LoadTemplate(path);

@@ -188,8 +188,8 @@ Vec2 InputSystem::ToScreen(Vec2 windowPos) const {
 }
 
 Vec2 InputSystem::Mirror(Vec2 screenPos) const {
-    Vec2 centre{_config.screenWidth * 0.5f, _config.screenHeight * 0.5f};
-    return centre * 2.0f - screenPos;
+    const Vec2 screen{static_cast<float>(_config.screenWidth), static_cast<float>(_config.screenHeight)};
+    return screen - screenPos;
 }
 
 bool InputSystem::IdInUse(int id) const {

@@ -93,7 +93,8 @@ void Image::Draw(UiDrawContext& ctx, const UiPlacement& placement) {
 
     if (imageType == ImageType::Simple || fillAmount >= 1) {
         if (s) {
-            const Affine2 imageToLocal{pr.w / s->width, 0, 0, -pr.h / s->height, pr.x, pr.y + pr.h};
+            const Vec2 size = s->PixelSize();
+            const Affine2 imageToLocal{pr.w / size.x, 0, 0, -pr.h / size.y, pr.x, pr.y + pr.h};
             ctx.render.DrawSpriteMapped(*s, toPixels * imageToLocal, c);
             return;
         }

@@ -39,7 +39,7 @@ int Row(TextAlign a) {  // 0 top, 1 middle, 2 bottom
 Text::Text() { raycastTarget = false; }
 
 Rect Text::TextBox(const Rect& rect, Vec2 k, int imageW, int imageH) const {
-    const float w = imageW / k.x, h = imageH / k.y;
+    const float w = static_cast<float>(imageW) / k.x, h = static_cast<float>(imageH) / k.y;
     const int col = Column(alignment), row = Row(alignment);
     const float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
     const float y = row == 2 ? rect.y : row == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y + rect.h - h;
