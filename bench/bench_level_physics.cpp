@@ -2,8 +2,9 @@
 // to come to rest, then a heavy ball is fired into the foot of its structure, and
 // 150 frames (2.5 s) of the collapse are timed through the game (every component,
 // contacts delivered, damage, breaking; no drawing). The baseline is the same bodies
-// (copied from the game's b2World at the moment of the shot: shapes, materials,
-// masses, velocities, sleep states) stepped as often in a bare b2World.
+// (copied from the game's b2World at the moment of that shot: shapes, materials,
+// masses, velocities, sleep states) stepped as often in a bare b2World; the two run
+// in pairs (bench/paired.h).
 //
 //   bench_level_physics [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "paired.h"
 #include "ratio_report.h"
 
 namespace {
@@ -120,8 +122,6 @@ std::unique_ptr<b2World> Make(WorldCopy& c) {
 struct Game {
     std::unique_ptr<sf::Engine> engine;
     bench::LevelRef level;
-    WorldCopy atShot;  // the first shot's bodies, the baseline's starting point
-    bool haveCopy = false;
 
     Game() {
         sf::Log::SetEcho(false);
@@ -131,8 +131,7 @@ struct Game {
         level = bench::HeaviestLevel();
     }
 
-    // Builds the level afresh, lets it come to rest and fires the ball; returns the
-    // physics steps run so far.
+    // Builds the level afresh, lets it come to rest and fires the ball.
     void Prepare() {
         TearDownLevel();
         engine->Frame(kFrame);
@@ -154,74 +153,77 @@ struct Game {
         rb.bullet = true;
         ball.AddComponent<sf::CircleCollider2D>().radius = 0.6f;
         rb.SetVelocity({24, 2});
-        if (!haveCopy) {
-            atShot = Copy(engine->Physics());
-            haveCopy = true;
-        }
     }
 };
 
-Game& TheGame() {
-    static Game g;
-    return g;
+// The collapse through the game: thread CPU seconds; `steps` the physics steps it ran.
+double RunGame(Game& g, uint64_t& steps) {
+    const uint64_t steps0 = g.engine->Physics().StepCount();
+    const bench::CpuTimer timer;
+    for (int i = 0; i < kCollapseFrames; ++i) g.engine->Frame(kFrame);
+    const double seconds = timer.Seconds();
+    steps = g.engine->Physics().StepCount() - steps0;
+    return seconds;
 }
 
-int g_steps = kCollapseFrames;  // the game's steps over the collapse, for the baseline
+// The same bodies as they were at the shot, stepped `steps` times in a bare world.
+double RunRaw(WorldCopy& atShot, uint64_t steps) {
+    std::unique_ptr<b2World> w = Make(atShot);
+    const bench::CpuTimer timer;
+    for (uint64_t i = 0; i < steps; ++i)
+        w->Step(static_cast<float>(kFrame), atShot.velocityIterations, atShot.positionIterations);
+    return timer.Seconds();
+}
 
-void BM_GameCollapse(benchmark::State& state) {
-    Game& g = TheGame();
-    int blocksLeft = 0, bodies = 0;
+// One pair per iteration, on a level built, settled and shot afresh: the game's
+// collapse and raw Box2D from a copy of the game's bodies at that shot, in turn first.
+void BM_GameOverRaw(benchmark::State& state) {
+    static Game g;
+    bench::Pairs pairs;
+    size_t bodies = 0;
+    int bodiesAtEnd = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         g.Prepare();
-        const uint64_t steps0 = g.engine->Physics().StepCount();
-        bodies = g.engine->Physics().BodyCount();
-        state.ResumeTiming();
-        for (int i = 0; i < kCollapseFrames; ++i) g.engine->Frame(kFrame);
-        state.PauseTiming();
-        g_steps = static_cast<int>(g.engine->Physics().StepCount() - steps0);
-        blocksLeft = g.engine->Physics().BodyCount();
-        state.ResumeTiming();
+        WorldCopy atShot = Copy(g.engine->Physics());
+        bodies = atShot.bodies.size();
+        uint64_t steps = kCollapseFrames;  // one step a frame at the default fixed step
+        double game = 0, raw = 0;
+        if (pairs.BaselineFirst()) {
+            raw = RunRaw(atShot, steps);
+            uint64_t ran = 0;
+            game = RunGame(g, ran);
+            if (ran != steps) {
+                state.SkipWithError("the game ran another number of physics steps than the baseline");
+                break;
+            }
+        } else {
+            game = RunGame(g, steps);
+            raw = RunRaw(atShot, steps);
+        }
+        bodiesAtEnd = g.engine->Physics().BodyCount();
+        pairs.Add(state, raw, game);
     }
-    state.counters["bodies"] = bodies;
-    state.counters["bodies_at_end"] = blocksLeft;
-    state.counters["steps"] = g_steps;
+    pairs.Report(state);
+    state.counters["bodies"] = static_cast<double>(bodies);
+    state.counters["bodies_at_end"] = bodiesAtEnd;
     state.counters["map"] = g.level.map;
     state.counters["level"] = g.level.level;
     state.counters["components"] = static_cast<double>(g.engine->ComponentCount());
 }
 
-void BM_RawCollapse(benchmark::State& state) {
-    Game& g = TheGame();
-    if (!g.haveCopy) g.Prepare();
-    int awake = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<b2World> w = Make(g.atShot);
-        state.ResumeTiming();
-        for (int i = 0; i < g_steps; ++i)
-            w->Step(static_cast<float>(kFrame), g.atShot.velocityIterations, g.atShot.positionIterations);
-        state.PauseTiming();
-        awake = 0;
-        for (b2Body* b = w->GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["bodies"] = static_cast<double>(g.atShot.bodies.size());
-    state.counters["awake_at_end"] = awake;
-    state.counters["steps"] = g_steps;
-}
-
-// The game first: it finds the step count the baseline runs.
-BENCHMARK(BM_GameCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawCollapse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A pair takes about 50 ms of timed work and a level build and settle beside it.
+constexpr int kPairs = 30;
+BENCHMARK(BM_GameOverRaw)->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Summary(const bench::Times& t) {
-    const double game = t.Cpu("BM_GameCollapse"), raw = t.Cpu("BM_RawCollapse");
-    if (game <= 0 || raw <= 0) return;
-    std::printf("collapse of the heaviest level, %d steps: game %.3f ms, raw Box2D %.3f ms, game/raw %.3f "
-                "(goal <= 1.2)\n",
-                g_steps, game, raw, game / raw);
+    const std::string name = "BM_GameOverRaw/iterations:" + std::to_string(kPairs) + "/manual_time";
+    const double ratio = t.Counter(name, "ratio");
+    if (ratio <= 0) return;
+    std::printf("collapse of the heaviest level (%d-%d, %.0f bodies), %d frames: game %.3f ms, raw Box2D %.3f ms, "
+                "game/raw %.3f, median of %d pairs (goal <= 1.2)\n",
+                static_cast<int>(t.Counter(name, "map")), static_cast<int>(t.Counter(name, "level")),
+                t.Counter(name, "bodies"), kCollapseFrames, t.Counter(name, "measured_ms"), t.Counter(name, "base_ms"),
+                ratio, kPairs);
 }
 
 }  // namespace

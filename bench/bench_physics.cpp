@@ -1,6 +1,7 @@
 // 300 boxes dropped in loose piles onto a ground and left to settle, stepped through the
 // bridge (engine frames with only physics objects in the scene) and, as the baseline,
-// the same bodies in a bare b2World. Prints bridge/raw for each run length.
+// the same bodies in a bare b2World, in pairs (bench/paired.h). Prints bridge/raw for
+// each run length: the median of the pairs' ratios.
 //
 //   bench_physics [--benchmark_filter=...]
 //
@@ -16,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
+#include "paired.h"
 #include "ratio_report.h"
 
 namespace {
@@ -60,65 +62,79 @@ struct RawWorld {
     }
 };
 
-void BM_Raw(benchmark::State& state) {
-    const int steps = static_cast<int>(state.range(0));
-    int awake = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto raw = std::make_unique<RawWorld>();
-        state.ResumeTiming();
-        for (int i = 0; i < steps; ++i) raw->world->Step(kStep, 8, 3);
-        state.PauseTiming();
-        awake = 0;
-        for (b2Body* b = raw->world->GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
-        raw.reset();
-        state.ResumeTiming();
-    }
-    state.counters["awake_at_end"] = awake;
+// The timed part of each side: `steps` steps of the same 300 boxes, set up and torn
+// down outside the timer. Returns thread CPU seconds; `awake` counts the bodies still
+// awake at the end (the same on both sides when they simulate alike).
+double RunRaw(int steps, int& awake) {
+    auto raw = std::make_unique<RawWorld>();
+    const bench::CpuTimer timer;
+    for (int i = 0; i < steps; ++i) raw->world->Step(kStep, 8, 3);
+    const double seconds = timer.Seconds();
+    awake = 0;
+    for (b2Body* b = raw->world->GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
+    return seconds;
 }
 
-void BM_Bridge(benchmark::State& state) {
+double RunBridge(int steps, int& awake) {
+    auto engine = std::make_unique<sf::Engine>();
+    sf::Scene& scene = engine->ActiveScene();
+    scene.BeginBuild();
+    sf::Object& ground = scene.CreateObject("Ground");
+    ground.SetPosition({0, -0.5f, 0});
+    ground.AddComponent<sf::BoxCollider2D>().size = {60, 1};
+    sf::Object& blocks = scene.CreateObject("Blocks");
+    for (int i = 0; i < kBoxes; ++i) {
+        sf::Object& o = scene.CreateObject("Box", &blocks);
+        b2Vec2 p = BoxPosition(i);
+        o.SetPosition({p.x, p.y, 0});
+        o.AddComponent<sf::Rigidbody2D>();
+        o.AddComponent<sf::BoxCollider2D>();
+    }
+    scene.EndBuild(nullptr);
+    engine->Frame(0);  // starts the components; no step is due yet
+    const bench::CpuTimer timer;
+    for (int i = 0; i < steps; ++i) engine->Frame(kStep);
+    const double seconds = timer.Seconds();
+    awake = 0;
+    for (b2Body* b = engine->Physics().World().GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
+    return seconds;
+}
+
+// One pair per iteration: raw Box2D (the baseline) and the bridge, in turn first.
+void BM_BridgeOverRaw(benchmark::State& state) {
     const int steps = static_cast<int>(state.range(0));
     sf::Log::SetEcho(false);
-    int awake = 0;
+    bench::Pairs pairs;
+    int awakeRaw = 0, awakeBridge = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<sf::Engine>();
-        sf::Scene& scene = engine->ActiveScene();
-        scene.BeginBuild();
-        sf::Object& ground = scene.CreateObject("Ground");
-        ground.SetPosition({0, -0.5f, 0});
-        ground.AddComponent<sf::BoxCollider2D>().size = {60, 1};
-        sf::Object& blocks = scene.CreateObject("Blocks");
-        for (int i = 0; i < kBoxes; ++i) {
-            sf::Object& o = scene.CreateObject("Box", &blocks);
-            b2Vec2 p = BoxPosition(i);
-            o.SetPosition({p.x, p.y, 0});
-            o.AddComponent<sf::Rigidbody2D>();
-            o.AddComponent<sf::BoxCollider2D>();
+        double raw = 0, bridge = 0;
+        if (pairs.BaselineFirst()) {
+            raw = RunRaw(steps, awakeRaw);
+            bridge = RunBridge(steps, awakeBridge);
+        } else {
+            bridge = RunBridge(steps, awakeBridge);
+            raw = RunRaw(steps, awakeRaw);
         }
-        scene.EndBuild(nullptr);
-        engine->Frame(0);  // starts the components; no step is due yet
-        state.ResumeTiming();
-        for (int i = 0; i < steps; ++i) engine->Frame(kStep);
-        state.PauseTiming();
-        awake = 0;
-        for (b2Body* b = engine->Physics().World().GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
-        engine.reset();
-        state.ResumeTiming();
+        pairs.Add(state, raw, bridge);
     }
-    state.counters["awake_at_end"] = awake;
+    pairs.Report(state);
+    state.counters["awake_raw"] = awakeRaw;
+    state.counters["awake_bridge"] = awakeBridge;
 }
 
-BENCHMARK(BM_Raw)->Arg(120)->Arg(600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Bridge)->Arg(120)->Arg(600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Pairs of a 120-step run take about 80 ms, of a 600-step one about 250 ms.
+constexpr int kPairs120 = 40, kPairs600 = 16;
+BENCHMARK(BM_BridgeOverRaw)->Arg(120)->Iterations(kPairs120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BridgeOverRaw)->Arg(600)->Iterations(kPairs600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Summary(const bench::Times& t) {
-    for (const char* steps : {"120", "600"}) {
-        const double raw = t.Cpu(std::string("BM_Raw/") + steps + "/min_time:2.000");
-        const double bridge = t.Cpu(std::string("BM_Bridge/") + steps + "/min_time:2.000");
-        if (raw <= 0 || bridge <= 0) continue;
-        std::printf("bridge/raw, %s steps: %.3f (goal <= 1.2)\n", steps, bridge / raw);
+    for (const auto& [steps, pairs] : {std::pair{120, kPairs120}, std::pair{600, kPairs600}}) {
+        const std::string name =
+            "BM_BridgeOverRaw/" + std::to_string(steps) + "/iterations:" + std::to_string(pairs) + "/manual_time";
+        const double ratio = t.Counter(name, "ratio");
+        if (ratio <= 0) continue;
+        std::printf("bridge/raw, %d steps: %.3f, median of %d pairs (raw %.2f ms, bridge %.2f ms; goal <= 1.1)\n",
+                    steps, ratio, pairs, t.Counter(name, "base_ms"), t.Counter(name, "measured_ms"));
     }
 }
 

@@ -10,6 +10,11 @@ void Times::Add(const std::string& fullName, const std::string& function, double
     _cpu[fullName] = _cpu[function] = cpu;
 }
 
+void Times::AddCounter(const std::string& fullName, const std::string& function, const std::string& counter,
+                       double value) {
+    _counters[fullName + "#" + counter] = _counters[function + "#" + counter] = value;
+}
+
 double Times::Find(const std::map<std::string, double>& m, const std::string& name) {
     const auto it = m.find(name);
     return it == m.end() ? 0.0 : it->second;
@@ -26,6 +31,8 @@ public:
             if (r.error_occurred) continue;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
             _times.Add(r.benchmark_name(), r.run_name.function_name, r.GetAdjustedRealTime(), r.GetAdjustedCPUTime());
+            for (const auto& [key, counter] : r.counters)
+                _times.AddCounter(r.benchmark_name(), r.run_name.function_name, key, counter.value);
         }
     }
     void Finalize() override {

@@ -15,11 +15,14 @@ class Times {
 public:
     double Real(const std::string& name) const { return Find(_real, name); }
     double Cpu(const std::string& name) const { return Find(_cpu, name); }
+    // A user counter of the run ("ratio" of bench::Pairs); 0 when there is none.
+    double Counter(const std::string& name, const std::string& counter) const { return Find(_counters, name + "#" + counter); }
     void Add(const std::string& fullName, const std::string& function, double real, double cpu);
+    void AddCounter(const std::string& fullName, const std::string& function, const std::string& counter, double value);
 
 private:
     static double Find(const std::map<std::string, double>& m, const std::string& name);
-    std::map<std::string, double> _real, _cpu;
+    std::map<std::string, double> _real, _cpu, _counters;
 };
 
 // Runs the benchmarks, prints the table, then `summary` (nothing when it is empty).
