@@ -9,10 +9,6 @@ TypeInfo& Component::StaticType() {
     return info;
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return _enabled && !_removed && _object && _object->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

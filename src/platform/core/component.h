@@ -31,7 +31,7 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return _enabled && !_removed && _object && _object->ActiveInHierarchy(); }
 
     // ---- hooks ----
     virtual void OnCreate() {}       // once, when the object is first active after creation

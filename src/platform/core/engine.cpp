@@ -47,7 +47,7 @@ void Engine::LogHookException(Component* c, const char* hook, const char* what) 
 
 void Engine::ActivateComponent(Component* c) {
     if (c->_removed || !c->IsAlive()) return;
-    if (c->_slot < _awake.size()) _awake[c->_slot] = 1;
+    if (c->_slot < _awake.size()) _awake[c->_slot] = WalksOf(c);
     if (!c->_created) {
         c->_created = true;
         Guard(c, "OnCreate", [c] { c->OnCreate(); });
@@ -70,7 +70,7 @@ void Engine::RegisterComponent(Component* c) {
     if (c->_slot != static_cast<size_t>(-1)) return;
     c->_slot = _components.size();
     _components.push_back(c);
-    _awake.push_back(1);
+    _awake.push_back(WalksOf(c));
     ++_liveComponents;
 }
 
@@ -152,7 +152,7 @@ void Engine::RunPhysics() {
     while (_accumulator + 1e-9 >= step && steps < _config.maxStepsPerFrame) {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = AwakeAt(i);
+            Component* c = AwakeAt(i, kHookPhysicsStep);
             if (c && c->_started) Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         }
         _physics->Step(static_cast<float>(step));
@@ -187,8 +187,14 @@ void Engine::DeliverPointerPress() {
     }
 }
 
-Component* Engine::AwakeAt(size_t i) {
-    if (!_awake[i]) return nullptr;
+uint8_t Engine::WalksOf(const Component* c) {
+    const TypeInfo& type = c->Type();
+    const uint8_t hooks = type.Describes(typeid(*c)) ? type.FrameHooks() : kAllFrameHooks;
+    return static_cast<uint8_t>((hooks & ~kHookStart) | (c->_started ? 0 : kHookStart));
+}
+
+Component* Engine::AwakeAt(size_t i, uint8_t hook) {
+    if (!(_awake[i] & hook)) return nullptr;
     Component* c = _components[i];
     if (c && c->IsActiveAndEnabled()) return c;
     _awake[i] = 0;
@@ -198,9 +204,10 @@ Component* Engine::AwakeAt(size_t i) {
 void Engine::RunStarts() {
     const size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = AwakeAt(i);
+        Component* c = AwakeAt(i, kHookStart);
         if (c && !c->_started && c->_created) {
             c->_started = true;
+            _awake[i] &= static_cast<uint8_t>(~kHookStart);
             Guard(c, "OnStart", [c] { c->OnStart(); });
         }
     }
@@ -220,7 +227,7 @@ void Engine::Frame(double realDelta) {
     {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = AwakeAt(i);
+            Component* c = AwakeAt(i, kHookFrame);
             if (c && c->_started) Guard(c, "OnFrame", [c] { c->OnFrame(); });
         }
     }
@@ -229,7 +236,7 @@ void Engine::Frame(double realDelta) {
     {
         const size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = AwakeAt(i);
+            Component* c = AwakeAt(i, kHookAfterFrame);
             if (c && c->_started) Guard(c, "OnAfterFrame", [c] { c->OnAfterFrame(); });
         }
     }

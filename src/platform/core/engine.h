@@ -128,9 +128,12 @@ private:
     void RunPhysics();
     void DeliverPointerPress();
     void RunStarts();
-    // The component in slot i if it is active and enabled now; clears the slot's flag
-    // when it is not.
-    Component* AwakeAt(size_t i);
+    // The component in slot i if it takes part in the walk `hook` (a frame hook bit) and
+    // is active and enabled now; clears the slot's walks when it is not.
+    Component* AwakeAt(size_t i, uint8_t hook);
+    // The walks a component takes part in while it is active: the hooks its class
+    // overrides, and the start walk until it has started.
+    static uint8_t WalksOf(const Component* c);
     void ProcessSceneSwitch();
     void AdvanceSceneLoads();
     std::unique_ptr<Scene> BuildScene(const std::string& name);
@@ -141,8 +144,10 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     Scheduler _scheduler;
     std::vector<Component*> _components;  // live components in creation order; null = gone
-    // Per slot: 0 once a walk found the component gone, disabled or inactive; set again
-    // whenever it is activated. The frame's walks skip the zeros without touching them.
+    // Per slot, the walks (frame hook bits) that visit it: none once a walk found the
+    // component gone, disabled or inactive, set again whenever it is activated. The
+    // frame's walks skip a slot without its bit without touching the component, so
+    // sprites, bodies and interface pieces cost nothing once started.
     std::vector<uint8_t> _awake;
     size_t _liveComponents = 0;
     std::vector<Object*> _destroyQueue;

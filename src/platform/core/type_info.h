@@ -10,11 +10,14 @@
 //                                type.Op("Jump", &MyScript::Jump);
 //                            }
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 #include <nlohmann/json.hpp>
 
@@ -33,6 +36,11 @@ struct FieldInfo {
     // Copies the field from src to dst, remapping references into the copied tree.
     std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
 };
+
+// The per-frame hooks a class overrides, as bits (frame hook bits): the engine's frame walks pass over
+// the components of classes that keep the base's empty hook.
+inline constexpr uint8_t kHookStart = 1, kHookPhysicsStep = 2, kHookFrame = 4, kHookAfterFrame = 8,
+                         kAllFrameHooks = 15;
 
 // An operation callable by name. The argument is the JSON value given by the
 // caller (a button's argument in the scene data), null when there is none.
@@ -62,11 +70,17 @@ public:
     // Why `arg` cannot be the argument of operation `name` ("expected a number, found
     // \"abc\""); empty when it can, or when there is no such operation.
     std::string CheckOpArgument(const std::string& name, const Json& arg) const;
+    // Frame hook bits of the class described. Only for an object of exactly that class:
+    // a subclass that is not described itself may override more.
+    uint8_t FrameHooks() const { return _frameHooks; }
+    bool Describes(const std::type_info& cls) const { return _cppType && *_cppType == cls; }
 
     std::function<std::unique_ptr<Component>()> _create;
     std::vector<FieldInfo> _fields;
     std::map<std::string, OpFn> _ops;
     std::map<std::string, std::function<std::string(const Json&)>> _opArgChecks;
+    uint8_t _frameHooks = kAllFrameHooks;
+    const std::type_info* _cppType = nullptr;
 
 private:
     std::string _name;
@@ -172,6 +186,17 @@ template <class T>
 struct Registrar {
     Registrar() { TypeRegistry::Register(T::StaticType()); }
 };
+// The frame hook bits of a class from the types of &T::OnStart, &T::OnFrame...: a hook
+// no class below Component declares keeps Component's member type. The types are
+// taken where T's own members are in reach (its StaticType), as hooks may be private.
+template <class Start, class PhysicsStep, class Frame, class AfterFrame>
+constexpr uint8_t FrameHooksOf() {
+    using Base = void (Component::*)();
+    return static_cast<uint8_t>((std::is_same_v<Start, Base> ? 0 : kHookStart) |
+                                (std::is_same_v<PhysicsStep, Base> ? 0 : kHookPhysicsStep) |
+                                (std::is_same_v<Frame, Base> ? 0 : kHookFrame) |
+                                (std::is_same_v<AfterFrame, Base> ? 0 : kHookAfterFrame));
+}
 template <class T>
 std::unique_ptr<Component> CreateIfPossible() {
     if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) return nullptr;
@@ -199,6 +224,9 @@ private:
                                          std::string(#T " in ") + __FILE__);                    \
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)        \
                 i->_create = [] { return ::sf::detail::CreateIfPossible<T>(); };               \
+            i->_frameHooks = ::sf::detail::FrameHooksOf<decltype(&T::OnStart), decltype(&T::OnPhysicsStep), \
+                                                         decltype(&T::OnFrame), decltype(&T::OnAfterFrame)>(); \
+            i->_cppType = &typeid(T);                                                          \
             ::sf::TypeBuilder<T> b(*i);                                                        \
             DESCRIBE(b);                                                                       \
             return i;                                                                          \

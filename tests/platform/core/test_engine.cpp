@@ -76,6 +76,38 @@ public:
 };
 SF_DEFINE_COMPONENT(Sequencer) {}
 
+// Classes that override only some of the frame hooks; the engine's walks pass over
+// the others.
+class Quiet : public Component {
+    SF_COMPONENT(Quiet, Component)
+};
+SF_DEFINE_COMPONENT(Quiet) {}
+
+class FrameOnly : public Component {
+    SF_COMPONENT(FrameOnly, Component)
+public:
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+SF_DEFINE_COMPONENT(FrameOnly) {}
+
+class PrivateAfterFrame : public Component {
+    SF_COMPONENT(PrivateAfterFrame, Component)
+public:
+    int afterFrames = 0;
+private:
+    void OnAfterFrame() override { ++afterFrames; }
+};
+SF_DEFINE_COMPONENT(PrivateAfterFrame) {}
+
+// Not described on its own: its type is Quiet's, its hooks are its own.
+class UndescribedStepper : public Quiet {
+public:
+    int steps = 0, frames = 0;
+    void OnPhysicsStep() override { ++steps; }
+    void OnFrame() override { ++frames; }
+};
+
 constexpr double kFrame = 1.0 / 60.0;
 
 struct EngineTest : ::testing::Test, support::LiveEngine {
@@ -102,6 +134,29 @@ TEST_F(EngineTest, FrameRunsHooksInOrder) {
     g_events.clear();
     engine.Frame(kFrame);
     EXPECT_EQ(Only("a"), (std::vector<std::string>{"physics", "frame", "after"}));
+}
+
+TEST_F(EngineTest, EachHookReachesTheClassesThatOverrideIt) {
+    auto& quiet = Make("quiet").AddComponent<Quiet>();
+    Object& frameObject = Make("frame");
+    auto& frameOnly = frameObject.AddComponent<FrameOnly>();
+    auto& after = Make("after").AddComponent<PrivateAfterFrame>();
+    auto& stepper = Make("stepper").AddComponent<UndescribedStepper>();
+    Frames(3);  // the first frame starts them; no physics step is due before the second
+    EXPECT_TRUE(quiet.HasStarted());
+    EXPECT_EQ(frameOnly.frames, 3);
+    EXPECT_EQ(after.afterFrames, 3);
+    EXPECT_EQ(stepper.steps, 2);
+    EXPECT_EQ(stepper.frames, 3);
+    // Switched off and on, each is walked for its own hooks again.
+    frameObject.SetActive(false);
+    Frames(2);
+    EXPECT_EQ(frameOnly.frames, 3);
+    frameObject.SetActive(true);
+    frameOnly.SetEnabled(false);
+    frameOnly.SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(frameOnly.frames, 5);
 }
 
 TEST_F(EngineTest, CreateWaitsUntilTheObjectIsActive) {
