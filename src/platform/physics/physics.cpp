@@ -467,27 +467,44 @@ void PhysicsWorld::Deliver() {
 
 // ---- queries ----
 
-std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 p, bool includeTriggers) {
-    std::vector<Collider2D*> out;
-    if (!Finite(p.x) || !Finite(p.y)) return out;
+namespace {
+
+// Calls `fn` once for each collider whose shape contains the point (no triggers unless
+// asked), without keeping a list: particles ask this many times a frame.
+template <class Fn>
+void ForEachColliderAt(b2World& world, Vec2 p, bool includeTriggers, Fn&& fn) {
     struct Query : b2QueryCallback {
         b2Vec2 point;
         bool triggers;
-        std::vector<Collider2D*>* out;
+        Fn* fn;
+        const Collider2D* last = nullptr;  // a collider's fixtures come one after another
         bool ReportFixture(b2Fixture* f) override {
             if (f->IsSensor() && !triggers) return true;
             Collider2D* c = ColliderOf(f);
-            if (c && f->TestPoint(point) && std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+            if (c && c != last && f->TestPoint(point)) {
+                last = c;
+                (*fn)(c);
+            }
             return true;
         }
     } q;
     q.point = ToB2(p);
     q.triggers = includeTriggers;
-    q.out = &out;
+    q.fn = &fn;
     b2AABB box;
     box.lowerBound = {p.x - 1e-4f, p.y - 1e-4f};
     box.upperBound = {p.x + 1e-4f, p.y + 1e-4f};
-    _world->QueryAABB(&q, box);
+    world.QueryAABB(&q, box);
+}
+
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 p, bool includeTriggers) {
+    std::vector<Collider2D*> out;
+    if (!Finite(p.x) || !Finite(p.y)) return out;
+    ForEachColliderAt(*_world, p, includeTriggers, [&](Collider2D* c) {
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    });
     return out;
 }
 
@@ -501,12 +518,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
         h.object.Reset(c->ObjectPtr());
         return h;
     };
-    // A ray that starts inside a collider hits it at once.
-    std::vector<Collider2D*> inside = OverlapPoint(origin, hitTriggers);
-    if (!inside.empty()) {
-        Collider2D* front = inside[0];
-        for (Collider2D* c : inside)
-            if (c->GetObject().Position().z < front->GetObject().Position().z) front = c;
+    // A ray that starts inside a collider hits it at once: the frontmost, the first
+    // found of those at the same depth.
+    Collider2D* front = nullptr;
+    float frontZ = 0;
+    ForEachColliderAt(*_world, origin, hitTriggers, [&](Collider2D* c) {
+        const float z = c->GetObject().Position().z;
+        if (!front || z < frontZ) front = c, frontZ = z;
+    });
+    if (front) {
         RaycastHit h = hitOf(front);
         h.point = origin;
         return h;

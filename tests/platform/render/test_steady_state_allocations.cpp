@@ -1,5 +1,6 @@
 // Once a scene has run for a while, a physics step (contacts beginning and ending,
-// triggers staying, hooks delivered), the scene node's world questions and moves,
+// triggers staying, hooks delivered), ray casts (from inside a collider too, as debris
+// asks where it lands), the scene node's world questions and moves,
 // collider bounds and switching pooled objects on and off take nothing from the heap.
 // Counted with a replaced global operator new.
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(SteadyStateAllocations, TheCounterSeesAnAllocation) {
     EXPECT_EQ(AllocationsIn([] { kept.push_back(1); }), 1);
 }
 
-TEST(SteadyStateAllocations, NoneInStepsNodeMovesBoundsOrPooledSwitching) {
+TEST(SteadyStateAllocations, NoneInStepsRayCastsNodeMovesBoundsOrPooledSwitching) {
     Engine engine;
     Scene& s = engine.ActiveScene();
     s.BeginBuild();
@@ -123,8 +124,14 @@ TEST(SteadyStateAllocations, NoneInStepsNodeMovesBoundsOrPooledSwitching) {
 
     PhysicsWorld& physics = engine.Physics();
     float sink = 0;
+    int rayHits = 0;
     auto frame = [&](int i) {
         physics.Step(kDt);
+        for (Vec2 from : {box.Position().xy(), Vec2{0, 5}})
+            if (auto hit = physics.Raycast(from, {0, -1}, 20)) {
+                ++rayHits;
+                sink += hit->distance + hit->object->Position().y;
+            }
         for (Object* b : balls) {
             sink += b->Position().x + b->Rotation() + b->LossyScale().x + b->LocalToWorld().a;
             sink += b->TransformPoint({1, 0, 0}).y + b->InverseTransformPoint({0, 0, 0}).x;
@@ -141,6 +148,7 @@ TEST(SteadyStateAllocations, NoneInStepsNodeMovesBoundsOrPooledSwitching) {
     int hooksBefore = 0;
     for (Object* b : balls) hooksBefore += b->GetComponent<Tally>()->hooks;
     hooksBefore += zone.GetComponent<Tally>()->hooks;
+    rayHits = 0;
     const long allocations = AllocationsIn([&] {
         for (int i = 240; i < 480; ++i) frame(i);
     });
@@ -151,6 +159,7 @@ TEST(SteadyStateAllocations, NoneInStepsNodeMovesBoundsOrPooledSwitching) {
     EXPECT_EQ(allocations, 0);
     // The counted frames did deliver contacts and overlaps.
     EXPECT_GT(hooksAfter - hooksBefore, 20);
+    EXPECT_EQ(rayHits, 2 * 240);
     EXPECT_TRUE(std::isfinite(sink));
 }
 
