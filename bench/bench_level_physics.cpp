@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/services/store.h"
 #include "paired.h"
 #include "ratio_report.h"
 
@@ -120,11 +121,14 @@ std::unique_ptr<b2World> Make(WorldCopy& c) {
 }
 
 struct Game {
+    // The game asks its progress (hints seen, the level's best) as it plays; in memory here.
+    sf::ProgressStore store;
     std::unique_ptr<sf::Engine> engine;
     bench::LevelRef level;
 
     Game() {
         sf::Log::SetEcho(false);
+        sf::ProgressStore::SetCurrent(&store);
         engine = std::make_unique<sf::Engine>();
         engine->LoadSceneNow("HomeScene");
         for (int i = 0; i < 3; ++i) engine->Frame(kFrame);

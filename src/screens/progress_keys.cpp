@@ -81,7 +81,13 @@ void StoreUnlocks(int map, int level, int levels) {
 void StoreSound(bool on) { Store().SetString(kSoundKey, on ? "True" : "False"); }
 void StoreDifficulty(bool normal) { Store().SetInt(kNormalKey, normal ? 1 : 0); }
 void DeleteAll() { Store().DeleteAll(); }
-bool HintSeen(const std::string& name) { return Store().GetInt("K_Hint_" + name, 0) == 1; }
+bool HintSeen(const std::string& name) {
+    // Asked every frame while a bird waits on the slingshot: the key is put together in
+    // a buffer kept from one call to the next.
+    thread_local std::string key;
+    key.assign("K_Hint_").append(name);
+    return Store().GetInt(key, 0) == 1;
+}
 void StoreHintSeen(const std::string& name) { Store().SetInt("K_Hint_" + name, 1); }
 
 }  // namespace ProgressKeys
