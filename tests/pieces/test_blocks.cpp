@@ -50,7 +50,7 @@ TEST(BlockKinds, MethodStartAppliesTheRowOfEveryKind) {
     for (int k = 0; k < 23; ++k) {
         const KindRow& row = kKinds[k];
         SCOPED_TRACE(row.name);
-        sf::Object& o = w.Spawn(std::string("Prefabs/GameWorld/Blocks/") + row.name, {0, 5.0f + 2 * k, 0});
+        sf::Object& o = w.Spawn(std::string("Prefabs/GameWorld/Blocks/") + row.name, {0, 5.0f + 2.0f * static_cast<float>(k), 0});
         auto* block = o.GetComponent<BlockVorl>();
         // Spoil what the kind must set, so the check sees MethodStart write it.
         block->_life = -1;

@@ -101,7 +101,8 @@ TEST(PieceTemplates, SlingshotAreaEnclosesTheSelectionPointAndThePullCircle) {
         // The bird's whole body inside the area at every point of the circle.
         const float r = tpl->GetComponent<sf::CircleCollider2D>()->radius;
         for (int a = 0; a < 360; a += 15) {
-            const sf::Vec2 dir{std::cos(a * sf::kDeg2Rad), std::sin(a * sf::kDeg2Rad)};
+            const float angle = static_cast<float>(a) * sf::kDeg2Rad;
+            const sf::Vec2 dir{std::cos(angle), std::sin(angle)};
             EXPECT_TRUE(trigger->OverlapPoint(s + dir * (tpl->GetComponent<BirdVorl>()->_dragRadius + r)))
                 << name << " at " << a << " degrees";
         }

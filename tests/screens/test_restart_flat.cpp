@@ -53,7 +53,7 @@ TEST(RestartFlat, HundredRestartsOfAPlayedLevelLeaveEveryCountFlat) {
         if (BirdVorl* bird = world->GetCurrentBird()) {
             bird->SelectBird();
             for (int i = 0; i < 20; ++i) {
-                bird->DragBird(world->SelectionPoint() + sf::Vec3(-1.5f, -0.4f - 0.01f * (round % 20), 0));
+                bird->DragBird(world->SelectionPoint() + sf::Vec3(-1.5f, -0.4f - 0.01f * static_cast<float>(round % 20), 0));
                 live.Frames(1);
             }
             bird->LaunchBird();

@@ -151,7 +151,7 @@ TEST_F(ResourcesTest, SpriteSizeComesFromTheFileHeader) {
         EXPECT_EQ(s->height, c.height);
         EXPECT_FLOAT_EQ(s->ppu, c.ppu);
         EXPECT_EQ(s->pivot, c.pivot);
-        EXPECT_FLOAT_EQ(s->WorldSize().x, c.width / c.ppu);
+        EXPECT_FLOAT_EQ(s->WorldSize().x, static_cast<float>(c.width) / c.ppu);
         EXPECT_TRUE(fs::exists(s->file));
     }
 }

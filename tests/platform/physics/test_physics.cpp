@@ -489,15 +489,17 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"column_of_eight",
                  [](PhysicsTest& test, std::vector<Object*>& out) {
                      auto& rt = test;
-                     for (int i = 0; i < 8; ++i) out.push_back(&rt.DynamicBox("Block", {0, 0.5f + 1.02f * i}));
+                     for (int i = 0; i < 8; ++i) out.push_back(&rt.DynamicBox("Block", {0, 0.5f + 1.02f * static_cast<float>(i)}));
                  }},
         RestCase{"pyramid_under_an_offset_parent",
                  [](PhysicsTest& test, std::vector<Object*>& out) {
                      auto& rt = test;
                      Object& parent = rt.Make("Blocks", {3, 0.25f}, [](Object&) {});
                      for (int row = 0; row < 4; ++row)
-                         for (int i = 0; i < 4 - row; ++i)
-                             out.push_back(&rt.DynamicBox("P", {1.5f + row * 0.5f + i * 1.05f, 0.5f + row * 1.01f}, {1, 1}, &parent));
+                         for (int i = 0; i < 4 - row; ++i) {
+                             const float y = static_cast<float>(row), x = static_cast<float>(i);
+                             out.push_back(&rt.DynamicBox("P", {1.5f + y * 0.5f + x * 1.05f, 0.5f + y * 1.01f}, {1, 1}, &parent));
+                         }
                  }},
         RestCase{"ball_and_a_hit_crate",
                  [](PhysicsTest& test, std::vector<Object*>& out) {

@@ -19,7 +19,10 @@ TEST(ConvexPiecesTest, CoverTheOutlineWithValidPieces) {
         size_t minPieces;
     };
     std::vector<Vec2> circle;
-    for (int i = 0; i < 20; ++i) circle.push_back({std::cos(i * kPi / 10), std::sin(i * kPi / 10)});
+    for (int i = 0; i < 20; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 10;
+        circle.push_back({std::cos(angle), std::sin(angle)});
+    }
     float circleArea = 0.5f * 20 * std::sin(kPi / 10);
     const Case cases[] = {
         {"triangle_clockwise", {{0, 0}, {0, 1}, {1, 0}}, 0.5f, 1},

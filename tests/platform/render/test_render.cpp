@@ -489,7 +489,7 @@ TEST_F(RenderTest, AZoomRasterisesAFewBucketsNotEveryFrameThenSettlesOnce) {
     EXPECT_EQ(first, 2);
     // Zoom out to half the size over two seconds: the sprites shrink a little every frame.
     for (int i = 1; i <= 120; ++i) {
-        cam.orthographicSize = 1 + i / 120.0f;
+        cam.orthographicSize = 1 + static_cast<float>(i) / 120.0f;
         engine.Frame(kFrame);
     }
     const int64_t zoom = render->Textures().Rasterisations() - first;
@@ -526,7 +526,7 @@ TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
     Camera& cam = *camera->GetComponent<Camera>();
     auto zoom = [&] {
         for (int i = 1; i <= 60; ++i) {
-            cam.orthographicSize = 1 + i / 90.0f;
+            cam.orthographicSize = 1 + static_cast<float>(i) / 90.0f;
             engine.Frame(kFrame);
         }
     };
@@ -648,7 +648,8 @@ TEST_F(RenderTest, ASpriteStretchedOrHugeIsMadeOnce) {
 TEST_F(RenderTest, APngHasOneTextureWhateverItsSize) {
     SpriteRenderer& sr = AddSprite("Magenta", {0, 0, 0});
     for (int i = 0; i < 60; ++i) {
-        sr.GetObject().SetLocalScale({0.5f + i / 30.0f, 0.5f + i / 30.0f, 1});
+        const float scale = 0.5f + static_cast<float>(i) / 30.0f;
+        sr.GetObject().SetLocalScale({scale, scale, 1});
         engine.Frame(kFrame);
     }
     EXPECT_EQ(render->Textures().Rasterisations(), 1);
