@@ -29,8 +29,9 @@ constexpr float kStep = 1.0f / 60.0f;
 // Box i of the layout: 30 piles of 10, dropped from small gaps and a little
 // staggered, far enough apart that each settles on its own.
 b2Vec2 BoxPosition(int i) {
-    int col = i % kColumns, row = i / kColumns;
-    return {-28.0f + col * 1.93f + 0.05f * (row % 3), 0.5f + row * 1.05f};
+    const int col = i % kColumns, row = i / kColumns;
+    const float x = static_cast<float>(col), y = static_cast<float>(row), stagger = static_cast<float>(row % 3);
+    return {-28.0f + x * 1.93f + 0.05f * stagger, 0.5f + y * 1.05f};
 }
 
 struct RawWorld {

@@ -61,7 +61,8 @@ struct World {
             name += std::to_string(i);
             Object& o = scene.CreateObject(name);
             const int col = i % 25, row = i / 25;
-            o.SetPosition({-8.5f + col * 0.7f + (row % 2) * 0.3f, -4.6f + row * 0.48f, 0});
+            const float x = static_cast<float>(col), y = static_cast<float>(row), shift = static_cast<float>(row % 2);
+            o.SetPosition({-8.5f + x * 0.7f + shift * 0.3f, -4.6f + y * 0.48f, 0});
             o.SetLocalScale({0.55f, 0.55f, 1});
             auto& sr = o.AddComponent<SpriteRenderer>();
             sr.sprite = i % 3 == 0 ? blob : crate;
@@ -72,7 +73,7 @@ struct World {
         overlay = Render::AddOverlay(0, [this](RenderContext& ctx) {
             ctx.FillRect({0, 660, 1280, 60}, {0.1f, 0.1f, 0.2f, 0.8f});
             ctx.FillRect({1040, 600, 220, 50}, {1, 1, 1, 0.6f});
-            for (int b = 0; b < 4; ++b) ctx.DrawSprite(*button, {40.0f + b * 90, 668, 44, 44});
+            for (int b = 0; b < 4; ++b) ctx.DrawSprite(*button, {40.0f + static_cast<float>(b * 90), 668, 44, 44});
         });
         for (int i = 0; i < 40; ++i) engine->Frame(1.0 / 60);  // textures made and settled
     }
@@ -85,7 +86,7 @@ struct World {
     }
     void SetRotated(int every) {
         for (int i = 0; i < kSprites; ++i)
-            sprites[size_t(i)]->GetObject().SetRotation(every > 0 && i % every == 0 ? 17.0f + i : 0.0f);
+            sprites[size_t(i)]->GetObject().SetRotation(every > 0 && i % every == 0 ? 17.0f + static_cast<float>(i) : 0.0f);
         for (int i = 0; i < 40; ++i) engine->Frame(1.0 / 60);
     }
 };
@@ -113,8 +114,9 @@ void DirectSdl(benchmark::State& state) {
         auto* sr = static_cast<SpriteRenderer*>(base);
         const Object& o = sr->GetObject();
         const float sx = o.LossyScale().x * k / sr->sprite->ppu;
-        const int pw = static_cast<int>(std::lround(sr->sprite->width * sx));
-        const int ph = static_cast<int>(std::lround(sr->sprite->height * sx));
+        const Vec2 size = sr->sprite->PixelSize();
+        const int pw = static_cast<int>(std::lround(size.x * sx));
+        const int ph = static_cast<int>(std::lround(size.y * sx));
         const SpriteTexture t = w.render->Textures().Get(*sr->sprite, pw, ph);
         const Vec3 p = o.Position();
         const int cx = static_cast<int>(std::lround(kWidth / 2 + p.x * k));
