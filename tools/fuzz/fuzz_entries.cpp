@@ -277,7 +277,7 @@ Outcome ParseScript(std::string_view text) {
             if (line.number <= previous || line.number > static_cast<int>(lines.size()))
                 return Broken("line number " + std::to_string(line.number) + " out of order or range");
             previous = line.number;
-            if (line.text != trimmed(lines[line.number - 1]))
+            if (line.text != trimmed(lines[static_cast<size_t>(line.number - 1)]))
                 return Broken("line " + std::to_string(line.number) + " text differs: " + detail::Shown(line.text));
             const CommandSpec* c = Runner::FindCommand(line.command);
             if (!c) return Broken("line " + std::to_string(line.number) + ": unregistered command accepted");
@@ -291,7 +291,7 @@ Outcome ParseScript(std::string_view text) {
             return Broken("error names line " + std::to_string(n) + " of " + std::to_string(lines.size()));
         if (e.Message().empty()) return Broken("error without a message");
         // what() is a C string: a NUL byte in the line ends it early.
-        std::string full = name + ":" + std::to_string(n) + ": `" + trimmed(lines[n - 1]) + "`: " + e.Message();
+        std::string full = name + ":" + std::to_string(n) + ": `" + trimmed(lines[static_cast<size_t>(n - 1)]) + "`: " + e.Message();
         full.resize(std::min(full.size(), full.find('\0')));
         if (e.what() != full) return Broken("error does not quote its line: " + detail::Shown(e.what()));
         return {true, e.what()};

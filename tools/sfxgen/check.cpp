@@ -177,7 +177,7 @@ int CheckFolder(const std::string& dir, std::ostream& out) {
         out << "cannot list " << dir << ": " << ec.message() << "\n";
         ++problems;
     }
-    out << "total " << Fixed(totalBytes / 1048576.0, 2) << " MiB of WAV (budget "
+    out << "total " << Fixed(static_cast<double>(totalBytes) / 1048576.0, 2) << " MiB of WAV (budget "
         << Fixed(kSizeBudgetBytes / 1048576.0, 0) << " MiB)\n";
     if (totalBytes > kSizeBudgetBytes) {
         out << "over the size budget\n";
@@ -279,7 +279,7 @@ int SelfTest(std::ostream& out) {
                              const size_t n = s.size() / 8;
                              for (size_t i = 0; i < n; ++i) {
                                  s[s.size() - 1 - i] =
-                                     Clamp16(s[s.size() - 1 - i] * static_cast<double>(i) / n);
+                                     Clamp16(s[s.size() - 1 - i] * static_cast<double>(i) / static_cast<double>(n));
                              }
                          }),
                  "fade"),

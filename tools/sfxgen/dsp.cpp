@@ -215,12 +215,12 @@ void Scale(Buffer& b, double gain) {
 }
 void FadeIn(Buffer& b, double seconds, int rate) {
     const size_t n = std::min(b.size(), Samples(seconds, rate));
-    for (size_t i = 0; i < n; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / n);
+    for (size_t i = 0; i < n; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n));
 }
 void FadeOut(Buffer& b, double seconds, int rate) {
     const size_t n = std::min(b.size(), Samples(seconds, rate));
     for (size_t i = 0; i < n; ++i) {
-        b[b.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / n);
+        b[b.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n));
     }
 }
 void RemoveDc(Buffer& b, int rate) {

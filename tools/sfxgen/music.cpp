@@ -149,7 +149,7 @@ Buffer MusicHome(int r) {
         for (int e = 1; e < 8; e += 2) {
             const Chord* c = ChordAt(cs, e);
             for (size_t k = 0; k < c->tones.size(); ++k) {
-                s.Add(s.keys, Pluck(MidiToHz(c->tones[k]), 0.35, r, strum), bar, e + 0.02 * k,
+                s.Add(s.keys, Pluck(MidiToHz(c->tones[k]), 0.35, r, strum), bar, e + 0.02 * static_cast<double>(k),
                       0.22 * rng.Range(0.85, 1.0));
             }
         }

@@ -150,7 +150,7 @@ Buffer Modal(const std::vector<Mode>& modes, double exciterSeconds, double noise
     Buffer exciter(ex);
     double sum = 0.0;
     for (size_t i = 0; i < ex; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(kTwoPi * (static_cast<double>(i) + 0.5) / ex);
+        const double w = 0.5 - 0.5 * std::cos(kTwoPi * (static_cast<double>(i) + 0.5) / static_cast<double>(ex));
         exciter[i] = w;
         sum += w;
     }
@@ -185,9 +185,9 @@ Buffer Grains(const GrainCloud& g, int rate, Rng& rng) {
         const size_t m = Samples(len, rate);
         const size_t at = Samples(t, rate);
         for (size_t i = 0; i < m && at + i < b.size(); ++i) {
-            const double w = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / m);
+            const double w = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(m));
             // Percussive grain: quick rise, longer fall.
-            const double shape = w * std::exp(-3.0 * static_cast<double>(i) / m);
+            const double shape = w * std::exp(-3.0 * static_cast<double>(i) / static_cast<double>(m));
             b[at + i] += amp * shape * bp.Process(rng.Bipolar());
         }
     }
