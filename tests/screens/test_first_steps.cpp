@@ -3,6 +3,7 @@
 #include "home_scene.h"
 #include "pieces/bird_vorl.h"
 #include "platform/ui/ui_text.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -63,6 +64,19 @@ TEST_F(FirstStepsTest, TheTapLineShowsOncePerSpecialBird) {
     LevelCompleteScript::Instance->Restart();
     ASSERT_NE(ReadyBird(), nullptr);
     EXPECT_FALSE(Shown("Screens/PlayingPanel/TapHint"));
+}
+
+TEST_F(FirstStepsTest, AWaitingSpecialBirdsLineTakesNothingFromTheHeap) {
+    store.SetInt("K_Map1", 1);
+    store.SetInt("K_Level1", 2);
+    Start(1, 2);
+    BirdVorl* bird = ReadyBird(4);  // on the slingshot, the structure at rest
+    ASSERT_NE(bird, nullptr);
+    ASSERT_STREQ(bird->SpecialKind(), "black");
+    ASSERT_TRUE(Shown("Screens/PlayingPanel/TapHint"));
+    // The hints are asked every frame; the level's frame itself allocates nothing.
+    EXPECT_EQ(support::AllocationsIn([&] { Frames(60); }), 0);
+    EXPECT_TRUE(Shown("Screens/PlayingPanel/TapHint"));
 }
 
 TEST_F(HomeSceneTest, ResetProgressAsksFirst) {

@@ -5,54 +5,18 @@
 // Counted with a replaced global operator new.
 #include <gtest/gtest.h>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <new>
 #include <vector>
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/core/scene.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-// The replacements take from malloc and give back with free, as a pair; GCC cannot
-// see that they replace each other and warns where it inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_count.h"
 
 using namespace sf;
+using support::AllocationsIn;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-long AllocationsIn(const std::function<void()>& f) {
-    g_allocations = 0;
-    g_counting = true;
-    f();
-    g_counting = false;
-    return g_allocations;
-}
 
 // Takes every hook the bridge delivers, without keeping anything.
 class Tally : public Component {
