@@ -85,12 +85,26 @@ struct PhysicsWorld::Pairs {
     std::vector<PairKey> staying;      // Deliver's copy of `overlapping`, kept for its buffer
     std::vector<Event> events;
 
+    // The two sides of a Box2D contact: fixtures and their colliders. `whole` is false
+    // when a fixture belongs to no collider (a body made outside the bridge).
+    struct Sides {
+        b2Fixture* fa;
+        b2Fixture* fb;
+        Collider2D* ca;
+        Collider2D* cb;
+        bool whole;
+    };
+    static Sides ColliderPair(b2Contact* c) {
+        Sides s{c->GetFixtureA(), c->GetFixtureB(), nullptr, nullptr, false};
+        s.ca = ColliderOf(s.fa);
+        s.cb = ColliderOf(s.fb);
+        s.whole = s.ca && s.cb;
+        return s;
+    }
+
     void Begin(b2Contact* c) {
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        Collider2D* ca = ColliderOf(fa);
-        Collider2D* cb = ColliderOf(fb);
-        if (!ca || !cb) return;
+        const auto [fa, fb, ca, cb, whole] = ColliderPair(c);
+        if (!whole) return;
         PairKey key = KeyOf(ca, cb);
         Pair& p = pairs[key];
         if (p.contacts++ > 0) return;
@@ -121,11 +135,8 @@ struct PhysicsWorld::Pairs {
     }
 
     void End(b2Contact* c) {
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        Collider2D* ca = ColliderOf(fa);
-        Collider2D* cb = ColliderOf(fb);
-        if (!ca || !cb) return;
+        const auto [fa, fb, ca, cb, whole] = ColliderPair(c);
+        if (!whole) return;
         PairKey key = KeyOf(ca, cb);
         auto it = pairs.find(key);
         if (it == pairs.end()) return;
