@@ -296,8 +296,12 @@ TEST(SpecialBirds, BlackBirdContactPlaysExplodeThenExplodesOnce) {
     EXPECT_FALSE(black.IsDying());
     EXPECT_FALSE(black.TrailParticles()->_shootParticles);
     EXPECT_TRUE(w.world->_birdTrajectory.empty()) << "the black bird never hands over its dots";
-    // The explode animation (4 frames at 12 fps) ends, then the bird is removed.
-    for (int f = 0; f < 60 && !black.HasDied(); ++f) w.Frames(1);
+    // The fuse outlasts a bounce: a second on, the bird still glows and can be tapped;
+    // when the explode animation ends, it blows.
+    w.Seconds(1);
+    EXPECT_FALSE(black.HasDied());
+    EXPECT_EQ(black.GetAnimator()->CurrentStateName(), "explode");
+    for (int f = 0; f < 120 && !black.HasDied(); ++f) w.Frames(1);
     ASSERT_TRUE(black.HasDied());
     black.Explode();
     w.Seconds(1);

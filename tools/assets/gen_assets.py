@@ -117,7 +117,10 @@ for name in BIRDS:
               # knocked out: eyes shut until the bird comes to rest and bursts into feathers
               state('die', [f'{p}_blink_1'], 4)]
     if name == 'BirdBlack':
-        states.append(state('explode', [f'{p}_explode_{i}' for i in range(4)], 12, False))
+        # The fuse: the bird swells and glows in pulses for over a second, time enough to
+        # bounce or roll off what it hit, then bursts; a tap blows it at once, where it is.
+        fuse = [f'{p}_explode_{i % 2}' for i in range(10)]
+        states.append(state('explode', fuse + [f'{p}_explode_2', f'{p}_explode_3'], 8, False))
     write(f'{A}/Animations/Birds/{name}.json', {'animator': {'layers': [{'name': 'Base', 'default': 'idle', 'states': states}]}})
 
 PIGS = {'BasicSmall': (0.21, 0.6, 8), 'BasicMedium': (0.29, 1.0, 12), 'BasicBig': (0.40, 1.8, 18)}

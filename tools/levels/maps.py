@@ -167,6 +167,23 @@ def fence(b, x0, n, base, kind="spiller"):
     return base + height(kind)
 
 
+def cave(b, x, floor, pig=G, width=1.8, roof=1.1):
+    """A cliff whose face (at x, toward the slingshot) hides a pig in a cave at `floor`,
+    behind a crack no bird gets into. Only a blast close by kills it: a black bird that hits
+    the face slides down it and, left alone, blows at the foot, `floor` below the cave; one
+    that lands on top blows `roof` above it. Both are out of reach for a big pig; a tap as
+    the bird strikes the face is not. Returns the cliff's top."""
+    inner = 2 * kit.PIG_RADIUS[pig] + 2 * kit.CLEAR
+    window = 0.15
+    lip = 0.15
+    b.ledge(x + width / 2, width, floor)
+    b.ledge(x + lip / 2, lip, inner - window, floor)
+    back = x + lip + inner
+    b.ledge((back + x + width) / 2, x + width - back, inner, floor)
+    b.pig(pig, x + lip + inner / 2, floor)
+    return b.ledge(x + width / 2, width, roof, floor + inner)
+
+
 # ---------------------------------------------------------------- map 0: meadow
 
 @level(0, "Hut", [R, R, R])
@@ -418,24 +435,27 @@ def _(b):
     b.pyramid("sstone", -2.3, 1.22, 1)
 
 
-@level(1, "Iron box", [K, R])
+@level(1, "Cliff cave", [R, R, K], 0.0)
 def _(b):
-    # A pig sealed in iron: a bird knocks it about, only a blast breaks in.
-    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
-    b.put("block", -0.5, top)
-    top = b.put("block", 0.5, top)
-    top = b.put("block", 0, top)
-    b.put("block", 0, top)
+    # Nothing is built against the cliff: a bird resting on rubble there would blow up too
+    # close to the cave without a tap.
+    top = cave(b, 0, 1.6)
+    t = b.tower(-1.6, 0, 2, "stone", pigs=[S, S])
+    b.put("btriangle", -1.6, t)
 
 
-@level(1, "Under cover", [W])
+@level(1, "High wall", [R, W], 8.5)
 def _(b):
-    # The pig hides behind a wall and under a ledge of rock: the egg falls in from above.
-    b.put("piller", -1.0, 0)
-    b.put("piller", -1.0, 1.76)
-    b.put("piller", -1.0, 3.52)
-    b.pig(M, 0, 0)
-    b.put("spiller", 0.9, 0)
+    # A wall of rock too high for any flight: a bird gets over it only by jumping in the air.
+    b.ledge(0, 0.5, 2.15)
+    b.pig(S, 1.2, 0)
+    t = b.tower(-3.2, 0, 2, "stone")
+    t = b.put("sblock", -3.2, t)
+    b.pig(S, -3.2, t)
+    t = b.room(-2.0, 0, "stone")
+    b.put("sstone", -2.0, t)
+    b.row("sstone", -1.25, 2, 0)
+    b.put("sstone", -1.0, 0.22)
 
 
 @level(1, "High platforms", [W, Y, R])
