@@ -208,6 +208,8 @@ void BM_GameOverRaw(benchmark::State& state) {
         pairs.Add(state, raw, game);
     }
     pairs.Report(state);
+    // The game's frame update (no drawing) while the structure collapses.
+    state.counters["frame_ms"] = pairs.MeasuredMedian() * 1e3 / kCollapseFrames;
     state.counters["bodies"] = static_cast<double>(bodies);
     state.counters["bodies_at_end"] = bodiesAtEnd;
     state.counters["map"] = g.level.map;
@@ -224,10 +226,10 @@ void Summary(const bench::Times& t) {
     const double ratio = t.Counter(name, "ratio");
     if (ratio <= 0) return;
     std::printf("collapse of the heaviest level (%d-%d, %.0f bodies), %d frames: game %.3f ms, raw Box2D %.3f ms, "
-                "game/raw %.3f, median of %d pairs (goal <= 1.2)\n",
+                "game/raw %.3f, median of %d pairs (goal <= 1.2); the game's frame update %.3f ms (goal <= 0.5)\n",
                 static_cast<int>(t.Counter(name, "map")), static_cast<int>(t.Counter(name, "level")),
                 t.Counter(name, "bodies"), kCollapseFrames, t.Counter(name, "measured_ms"), t.Counter(name, "base_ms"),
-                ratio, kPairs);
+                ratio, kPairs, t.Counter(name, "frame_ms"));
 }
 
 }  // namespace
