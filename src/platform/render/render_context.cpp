@@ -9,6 +9,24 @@ namespace sf {
 namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp(v, 0, 1) * 255.0f)); }
 
+// Source pixels [0, n) laid from `origin` at `scale` output pixels each, over an output
+// line [0, length): the cuts, in source pixels, between the pixels the line's start cuts
+// through, those wholly on it and those its end cuts through. Pixels off the line are
+// left out; any of the three parts may be empty.
+struct Cuts {
+    int at[4];
+};
+Cuts CutAxis(double origin, double scale, int n, double length) {
+    const auto pixel = [](double v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+    };
+    const int first = pixel(std::floor(-origin / scale), 0, n);
+    const int end = pixel(std::ceil((length - origin) / scale), first, n);
+    const int inner = pixel(std::ceil(-origin / scale), first, end);
+    const int innerEnd = pixel(std::floor((length - origin) / scale), inner, end);
+    return {{first, inner, innerEnd, end}};
+}
+
 // Tags keep calls with the same bytes apart.
 enum Call : uint8_t { kTint = 1, kCopy, kCopyF, kCopyExF, kGeometry, kBlend, kFill, kClip, kImage, kTextureFor };
 }  // namespace
@@ -104,6 +122,75 @@ SDL_Color RenderContext::ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Ch
 RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, Vec2 screenSize, Vec2 pixelSize)
     : _renderer(renderer), _textures(textures), _screen(screenSize), _pixels(pixelSize) {
     _ppu = {pixelSize.x / std::max(1.0f, screenSize.x), pixelSize.y / std::max(1.0f, screenSize.y)};
+    SDL_RendererInfo info{};
+    _software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void RenderContext::CopyScaled(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint,
+                               bool opaque) {
+    // SDL's software renderer blends a scaled copy pixel by pixel in plain C, several
+    // times slower than its unscaled blend, and one that reaches past the picture's
+    // edges it first scales whole into a temporary image as big as the destination (a
+    // backdrop zoomed past the texture cap: a few screenfuls a frame). So a big one is
+    // scaled, without blending and only as much of it as lands on the picture, into a
+    // picture-sized image, and blended from there unscaled; an opaque one untinted
+    // needs no blending at all. The source pixels that the picture's edges cut through
+    // go in copies of their own, so that the rest lands wholly inside it.
+    if (_signing || !_software || src.w <= 0 || src.h <= 0 || double(dst.w) * dst.h < kScratchPixels) {
+        CopyF(t, &src, dst);
+        return;
+    }
+    // Placed on whole pixels as SDL places the copy whole (its corner and size cut to
+    // integers), so that the picture comes out the same.
+    const double ox = std::trunc(double(dst.x)), oy = std::trunc(double(dst.y));
+    const double kx = std::trunc(double(dst.w)) / src.w, ky = std::trunc(double(dst.h)) / src.h;
+    const Cuts cx = CutAxis(ox, kx, src.w, _pixels.x), cy = CutAxis(oy, ky, src.h, _pixels.y);
+    const auto edge = [](double origin, double scale, int at) { return origin + std::floor(at * scale + 0.5); };
+    const int pw = static_cast<int>(_pixels.x), ph = static_cast<int>(_pixels.y);
+    const int x0 = std::max(0, static_cast<int>(edge(ox, kx, cx.at[0])));
+    const int y0 = std::max(0, static_cast<int>(edge(oy, ky, cy.at[0])));
+    const SDL_Rect shown{x0, y0, std::min(pw, static_cast<int>(edge(ox, kx, cx.at[3]))) - x0,
+                         std::min(ph, static_cast<int>(edge(oy, ky, cy.at[3]))) - y0};
+    if (shown.w <= 0 || shown.h <= 0) return;
+    const bool plain = opaque && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    Uint32 format = 0;
+    SDL_Texture* scratch = nullptr;
+    if (!plain && (SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0 ||
+                   !(scratch = _textures.Scratch(pw, ph, format)))) {
+        CopyF(t, &src, dst);
+        return;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &blend);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    if (scratch) {
+        SDL_SetRenderTarget(_renderer, scratch);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    for (int j = 0; j < 3; ++j) {
+        const int r0 = cy.at[j], r1 = cy.at[j + 1];
+        const double top = edge(oy, ky, r0), bottom = edge(oy, ky, r1);
+        if (r1 <= r0 || bottom <= top) continue;
+        for (int i = 0; i < 3; ++i) {
+            const int c0 = cx.at[i], c1 = cx.at[i + 1];
+            const double left = edge(ox, kx, c0), right = edge(ox, kx, c1);
+            if (c1 <= c0 || right <= left) continue;
+            const SDL_Rect part{src.x + c0, src.y + r0, c1 - c0, r1 - r0};
+            const SDL_FRect to{float(left), float(top), float(right - left), float(bottom - top)};
+            SDL_RenderCopyF(_renderer, t, &part, &to);
+        }
+    }
+    SDL_SetTextureBlendMode(t, blend);
+    if (scratch) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_SetTextureBlendMode(scratch, blend);
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+        SDL_SetTextureColorMod(scratch, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(scratch, tint.a);
+        SDL_RenderCopy(_renderer, scratch, &shown, &shown);
+    }
 }
 
 SDL_FPoint RenderContext::ToPixels(Vec2 s) const { return {s.x * _ppu.x, (_screen.y - s.y) * _ppu.y}; }
@@ -231,11 +318,11 @@ void RenderContext::DrawImage(const Sprite& sprite, const SDL_Rect* region, cons
                std::max(1, scaled(region->h, ky))};
     }
     ++_drawCalls;
-    DrawTextureMapped(tex.texture, tex.width, tex.height, region ? &src : nullptr, {w, h}, m, color);
+    DrawTextureMapped(tex.texture, tex.width, tex.height, region ? &src : nullptr, {w, h}, m, color, tex.opaque);
 }
 
 void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, const SDL_Rect* source,
-                                      Vec2 imageSize, const Affine2& m, Color color) {
+                                      Vec2 imageSize, const Affine2& m, Color color, bool opaque) {
     if (!texture || texW <= 0 || texH <= 0 || color.a <= 0) return;
     const float w = imageSize.x, h = imageSize.y;
     const Vec2 col0{m.a, m.b}, col1{m.c, m.d};
@@ -257,7 +344,7 @@ void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, 
             const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), texW, texH};
             Copy(texture, nullptr, at);
         } else {
-            CopyF(texture, &src, dst);
+            CopyScaled(texture, src, dst, ToSdl(color), opaque);
         }
         return;
     }

@@ -61,9 +61,10 @@ public:
     // units placed by `imageToPixels` (image units, x right and y down from its
     // top-left corner, to output pixels), tinted by `color`. A copy that lands on the
     // texture's own size is a plain blit on whole pixels, so it stays sharp; a turned
-    // one is a rotated copy; a sheared one, two triangles.
+    // one is a rotated copy; a sheared one, two triangles. `opaque`: every pixel of the
+    // texture is fully opaque.
     void DrawTextureMapped(SDL_Texture* texture, int texW, int texH, const SDL_Rect* source, Vec2 imageSize,
-                           const Affine2& imageToPixels, Color color);
+                           const Affine2& imageToPixels, Color color, bool opaque = false);
     void FillQuadPixels(const SDL_FPoint (&corners)[4], Color color);
 
     // Draw calls issued through this context (sprites, quads, textures).
@@ -102,6 +103,10 @@ private:
     // `region`: part of the sprite in its own pixels (nullptr: all); imageToPixels maps
     // the region's pixels.
     void DrawImage(const Sprite& sprite, const SDL_Rect* region, const Affine2& imageToPixels, Color color);
+    // A scaled copy, upright and unmirrored, tinted `tint` (already set on the texture).
+    void CopyScaled(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& dst, SDL_Color tint, bool opaque);
+    // Scaled copies from this size up (destination pixels) take CopyScaled's way.
+    static constexpr double kScratchPixels = 128.0 * 128.0;
 
     SDL_Renderer* _renderer;
     TextureCache& _textures;
@@ -109,6 +114,7 @@ private:
     Affine2 _worldToPixels;
     int64_t _drawCalls = 0;
     bool _signing = false;
+    bool _software = false;  // the renderer is SDL's software one
     uint64_t _signature = 14695981039346656037ull;  // FNV-1a
 };
 

@@ -44,6 +44,28 @@ bool Empty(SDL_Surface* s) {
     return empty;
 }
 
+// Every pixel fully opaque. Looked at only in images big enough for it to matter (a
+// backdrop's sky): the answer lets them be copied without blending.
+bool Opaque(SDL_Surface* s) {
+    if (s->format->Amask == 0) return true;
+    if (s->format->BytesPerPixel != 4 || int64_t(s->w) * s->h < TextureCache::kBackgroundPixels) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const Uint32 a = s->format->Amask;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        Uint32 all = a;
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
+            all &= p;
+        }
+        opaque = (all & a) == a;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
 // The decoded image, or nullptr with `error` set (empty when SDL gave no reason).
 // SDL_image's SVG loader keeps no shared state, so an SVG decodes on any thread.
 SDL_Surface* Decode(const std::string& file, bool vector, int width, int height, std::string& error) {
@@ -196,6 +218,22 @@ TextureCache::~TextureCache() {
     _held.clear();
     _workers.reset();
     Clear();
+    if (_scratch) SDL_DestroyTexture(_scratch);
+}
+
+SDL_Texture* TextureCache::Scratch(int width, int height, uint32_t format) {
+    if (_noScratch || width <= 0 || height <= 0) return nullptr;
+    if (_scratch && _scratchW >= width && _scratchH >= height && _scratchFormat == format) return _scratch;
+    if (_scratch) SDL_DestroyTexture(_scratch);
+    _scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    _scratchW = width, _scratchH = height, _scratchFormat = format;
+    if (!_scratch) {
+        _noScratch = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(_scratch, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_scratch, SDL_ScaleModeNearest);
+    return _scratch;
 }
 
 void TextureCache::Clear() {
@@ -441,6 +479,7 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
     t.texture = texture;
     t.width = surface->w;
     t.height = surface->h;
+    t.opaque = Opaque(surface);
     t.job = 0;
     SDL_FreeSurface(surface);
     _bytes += t.Bytes();
@@ -542,7 +581,7 @@ SpriteTexture TextureCache::Use(Texture* t) {
         if (!t) return {};
     }
     t->lastUsed = _frame;
-    return {t->texture, t->width, t->height};
+    return {t->texture, t->width, t->height, t->opaque};
 }
 
 SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
@@ -554,8 +593,10 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
     if (exactSizes) return Use(Make(e, sprite, width, height));
 
     std::erase_if(e.pending, [&](const Pending& p) { return p.last < _frame - 1; });
+    // Within a pixel: a size scaled down to the cap, or one gliding by less than a pixel,
+    // may round either way from frame to frame and still has to settle.
     auto p = std::find_if(e.pending.begin(), e.pending.end(),
-                          [&](const Pending& q) { return q.width == width && q.height == height; });
+                          [&](const Pending& q) { return Near(q.width, width) && Near(q.height, height); });
     if (p == e.pending.end()) {
         e.pending.push_back({width, height, _frame, _frame});
         p = e.pending.end() - 1;

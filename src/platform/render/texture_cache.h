@@ -44,6 +44,7 @@ struct Sprite;
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;  // nullptr: nothing to draw
     int width = 0, height = 0;       // texture pixels
+    bool opaque = false;             // every pixel fully opaque (known for big images only)
 };
 
 class TextureCache {
@@ -114,6 +115,10 @@ public:
     bool exactSizes = false;
     void Clear();
 
+    // A picture-sized image to draw into and copy from (see RenderContext), made in the
+    // renderer's format `format` and kept; nullptr where the renderer cannot draw into one.
+    SDL_Texture* Scratch(int width, int height, uint32_t format);
+
     // The bucket a size falls in: both sides scaled by the same power of 2^(1/4).
     static void BucketSize(int sourceWidth, int sourceHeight, int width, int height, int& outW, int& outH);
 
@@ -128,6 +133,7 @@ private:
         int64_t lastUsed = 0;
         float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
         bool preview = false;  // half the size first asked for, until that size is made
+        bool opaque = false;
         uint64_t job = 0;  // being made on a worker thread: no texture yet
         size_t Bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
     };
@@ -195,6 +201,10 @@ private:
     int _maxW = kMaxSize, _maxH = kMaxSize;
     int _cap = kMaxSize;
     bool _linear = true;
+    SDL_Texture* _scratch = nullptr;
+    int _scratchW = 0, _scratchH = 0;
+    uint32_t _scratchFormat = 0;
+    bool _noScratch = false;  // the renderer refused one
 };
 
 }  // namespace sf

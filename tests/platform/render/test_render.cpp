@@ -27,6 +27,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "platform/ui/ui_soft_screen.h"
 #include "support/temp_dir.h"
 
 using namespace sf;
@@ -665,6 +666,111 @@ TEST(TextureBuckets, BucketsRoundUpToQuarterOctaves) {
         EXPECT_EQ(w, c.bucket) << c.want;
         EXPECT_NEAR(h, c.bucket / 2.0, 1) << c.want;
     }
+}
+
+// ---- big scaled copies ----
+
+// A big scaled copy (a backdrop zoomed past the texture cap) goes its own way on the
+// software renderer: only what lands on the picture, scaled apart and blended unscaled.
+// It draws what SDL draws of the whole copy: to the pixel where the copy sits on whole
+// pixels at a whole scale; elsewhere SDL's rounding of the parts may pick the source
+// pixel beside the one the whole copy picks, so each pixel is found within a pixel of
+// where the whole copy has it.
+TEST(BigScaledCopies, DrawWhatTheWholeCopyDraws) {
+    constexpr int kW = 200, kH = 120, kTexW = 240, kTexH = 160;
+    // Cells of 4 x 4 source pixels in colours of their own; alpha in bands: opaque,
+    // half, clear, and graded.
+    const auto texel = [](int x, int y, bool opaque) -> Uint32 {
+        const Uint32 cell = static_cast<Uint32>((x / 4) * 7919 + (y / 4) * 104729) * 2654435761u;
+        const Uint32 a = opaque ? 255 : y < 40 ? 255 : y < 80 ? 128 : y < 100 ? 0 : static_cast<Uint32>(x);
+        return (a << 24) | (cell & 0xFFFFFFu);
+    };
+    struct Case {
+        const char* name;
+        SDL_FRect dst;
+        SDL_Color tint;
+        bool opaque;
+        bool clip;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"past every edge, alpha, tinted", {-187, -121, 720, 480}, {200, 255, 120, 180}, false, false, true},
+        {"opaque and untinted, past the left and bottom", {-100, 40, 480, 320}, {255, 255, 255, 255}, true, false, true},
+        {"opaque but faded", {-100, 40, 480, 320}, {255, 255, 255, 128}, true, false, true},
+        {"inside the picture", {10, 6, 120, 80}, {255, 255, 255, 255}, false, false, true},
+        {"under a clip", {-187, -121, 720, 480}, {255, 255, 255, 255}, false, true, true},
+        {"fractional place and scale", {-143.4f, -67.7f, 551.5f, 367.3f}, {255, 220, 255, 230}, false, false, false},
+        {"scaled down past the right edge", {95.3f, -10.2f, 192.2f, 128.1f}, {255, 255, 255, 255}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, kTexW, kTexH, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = 0; x < kTexW; ++x)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch)[x] = texel(x, y, c.opaque);
+        const SDL_Rect clip{30, 20, 100, 60};
+        // What SDL draws of the whole copy, and what the context draws.
+        sf::test::SoftScreen want(kW, kH), got(kW, kH);
+        for (sf::test::SoftScreen* screen : {&want, &got}) {
+            SDL_SetRenderDrawColor(screen->renderer, 40, 90, 140, 255);
+            SDL_RenderClear(screen->renderer);
+            if (c.clip) SDL_RenderSetClipRect(screen->renderer, &clip);
+        }
+        SDL_Texture* whole = SDL_CreateTextureFromSurface(want.renderer, image);
+        SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(whole, SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(whole, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(whole, c.tint.a);
+        SDL_RenderCopyF(want.renderer, whole, nullptr, &c.dst);
+        SDL_RenderFlush(want.renderer);
+
+        SDL_Texture* part = SDL_CreateTextureFromSurface(got.renderer, image);
+        SDL_SetTextureBlendMode(part, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(part, SDL_ScaleModeNearest);
+        RenderContext ctx(got.renderer, *got.textures, {float(kW), float(kH)}, {float(kW), float(kH)});
+        const Affine2 m{c.dst.w / kTexW, 0, 0, c.dst.h / kTexH, c.dst.x, c.dst.y};
+        const Color tint{c.tint.r / 255.0f, c.tint.g / 255.0f, c.tint.b / 255.0f, c.tint.a / 255.0f};
+        ctx.DrawTextureMapped(part, kTexW, kTexH, nullptr, {float(kTexW), float(kTexH)}, m, tint, c.opaque);
+        SDL_RenderFlush(got.renderer);
+
+        const auto same = [](Uint32 a, Uint32 b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2) return false;
+            return true;
+        };
+        const int reach = c.exact ? 0 : 1;
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                bool found = false;
+                for (int dy = -reach; dy <= reach && !found; ++dy)
+                    for (int dx = -reach; dx <= reach && !found; ++dx) {
+                        const int wx = std::clamp(x + dx, 0, kW - 1), wy = std::clamp(y + dy, 0, kH - 1);
+                        found = same(want.At(wx, wy), got.At(x, y));
+                    }
+                if (!found && ++differing <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(differing, 0);
+        SDL_DestroyTexture(whole);
+        SDL_DestroyTexture(part);
+        SDL_FreeSurface(image);
+    }
+}
+
+// A size that wavers by a pixel from frame to frame (a big sprite scaled down to the
+// cap rounds either way) still settles: the half-size first look goes.
+TEST_F(RenderTest, ASizeWaveringByAPixelSettles) {
+    TextureCache& cache = render->Textures();
+    cache.makeAhead = false;
+    SpriteRenderer& sr = AddSprite("Quadrants", {0, 0, 0});
+    const auto full = [&] { return cache.Bytes() >= size_t(580) * 580 * 4; };
+    for (int i = 0; i < 3 * TextureCache::kSettleFrames && !full(); ++i) {
+        const float s = (i % 2 ? 585.0f : 586.0f) / 45.0f;  // 585 or 586 pixels wide
+        sr.GetObject().SetLocalScale({s, s, 1});
+        engine.Frame(kFrame);
+    }
+    EXPECT_TRUE(full()) << cache.Bytes();
+    EXPECT_EQ(cache.TextureCount(), 1u);
 }
 
 // ---- an unchanged picture ----
