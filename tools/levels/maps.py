@@ -485,12 +485,15 @@ def _(b):
     b.pyramid("sstone", -3.6, 0, 2)
 
 
-@level(1, "Vault", [K, K])
+@level(1, "Vault", [K, K], 0.8)
 def _(b):
-    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
-    top = b.bunker(0, top, "sblock", "stone", S, layers=1)
-    top = b.put("sblock", 0, top)
-    b.put("sblock", 0, top)
+    # The vault is the cliff: its pig is out of reach of every flight and of every blast
+    # that waits for the bird to settle, twice over: two birds left alone on top or at
+    # the foot do not add up to it. The fort's pig is for the other bird; the fort stands
+    # well off, so that nothing it drops props a bird up against the cliff.
+    cave(b, 0, 1.9, roof=1.4)
+    t = b.tower(-2.8, 0, 2, "stone", pigs=[None, S])
+    b.put("sblock", -2.8, t)
 
 
 @level(1, "Ledge fort", [W, W, R])
@@ -630,12 +633,13 @@ def _(b):
     b.put("bice", 0.8, 0)
 
 
-@level(2, "Stone cellar", [K, R])
+@level(2, "Stone cellar", [R, K], 0.8)
 def _(b):
-    top = b.bunker(0, 0, "block", "blockline", M, layers=2)
-    top = b.put("bice", 0, top)
-    top = b.put("squre", 0, top)
-    b.put("squre", 0, top)
+    # A big pig walled into the glacier: only a blast set off as the bird strikes reaches
+    # it. What the bird knocks down in front stays well off the ice wall.
+    cave(b, 0, 1.9, roof=1.4)
+    t = b.room(-2.6, 0, "ice", pig=S)
+    b.put("bice", -2.6, t)
 
 
 @level(2, "Floating floes", [BL, BL])
