@@ -408,17 +408,19 @@ def _(b):
     b.pig(S, 1.0, 0.88)
 
 
-@level(1, "Two ledges", [R, W, K])
+@level(1, "Two ledges", [R, R, W], 8.0)
 def _(b):
-    t1 = b.ledge(-0.5, 2.4, 0.8)
-    t = b.room(-0.5, t1, "stone", pig=S)
-    b.put("btriangle", -0.5, t)
-    t2 = b.ledge(3.9, 3.4, 1.8)
-    t = b.tower(3.3, t2, 2, "stone", pigs=[S, S])
-    b.put("sblock", 3.3, t)
-    b.pig(M, 1.5, 0)
-    t = b.room(4.6, t2, "stone", pig=S)
-    b.put("sstone", 4.6, t)
+    # The far ledge is a wall of rock too high for any flight: only a jump in the air gets
+    # a bird over it, onto the pig sheltering at its foot.
+    b.ledge(0, 0.7, 2.0)
+    b.pig(S, 1.3, 0)
+    b.pyramid("sstone", 2.2, 0, 2)
+    t = b.ledge(-4.2, 2.4, 0.8)
+    tt = b.tower(-4.6, t, 2, "stone", pigs=[None, S])
+    b.put("sblock", -4.6, tt)
+    tt = b.room(-3.5, t, "stone", pig=S)
+    b.put("sstone", -3.5, tt)
+    b.pyramid("sstone", -1.9, 0, 2)
 
 
 @level(1, "Colonnade", [R, K, R, R])
@@ -449,6 +451,7 @@ def _(b):
     # A wall of rock too high for any flight: a bird gets over it only by jumping in the air.
     b.ledge(0, 0.5, 2.15)
     b.pig(S, 1.2, 0)
+    b.put("sstone", 2.0, 0)
     t = b.tower(-3.2, 0, 2, "stone")
     t = b.put("sblock", -3.2, t)
     b.pig(S, -3.2, t)
