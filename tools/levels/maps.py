@@ -627,13 +627,14 @@ def _(b):
     b.pyramid("squre", -2.2, 0, 3)
 
 
-@level(2, "Ice bunker", [W, R])
+@level(2, "Ice well", [W, W], -1.5)
 def _(b):
-    b.put("piller", -1.0, 0)
-    b.put("piller", -1.0, 1.76)
-    b.put("piller", -1.0, 3.52)
-    b.pig(M, 0, 0)
-    b.put("bice", 0.8, 0)
+    # A pig at the bottom of a crack in the ice, too narrow for any bird: an egg dropped
+    # from right above is the only thing that falls in.
+    b.pit(0, 0.45, 1.0, 1.6)
+    b.pig(S, 0, 0)
+    t = b.tower(2.6, 0, 2, "ice", pigs=[None, S])
+    b.put("bice", 2.6, t)
 
 
 @level(2, "Stone cellar", [R, K], 0.8)
