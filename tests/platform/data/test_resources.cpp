@@ -19,12 +19,12 @@ namespace {
 
 const fs::path kAssets = fs::path(SLINGFALL_TEST_FIXTURES) / "data" / "assets";
 
-class DataLink : public Component {
-    SF_COMPONENT(DataLink, Component)
+class CatalogueMark : public Component {
+    SF_COMPONENT(CatalogueMark, Component)
 public:
     int value = 0;
 };
-SF_DEFINE_COMPONENT(DataLink) { type.Field("value", &DataLink::value); }
+SF_DEFINE_COMPONENT(CatalogueMark) { type.Field("value", &CatalogueMark::value); }
 
 class ResourcesTest : public ::testing::Test {
 protected:
@@ -112,8 +112,8 @@ TEST_F(ResourcesTest, LoadAllGivesTheFolderFilesInNameOrderWithTheirKinds) {
     for (const Asset& a : all)
         if (a.kind == AssetKind::Template) byName[a.name] = a.object;
     ASSERT_EQ(byName.size(), 2u);
-    EXPECT_EQ(byName["Twin"]->GetComponent<DataLink>()->value, 2);
-    EXPECT_EQ(byName["B_upper"]->GetComponent<DataLink>()->value, 3);
+    EXPECT_EQ(byName["Twin"]->GetComponent<CatalogueMark>()->value, 2);
+    EXPECT_EQ(byName["B_upper"]->GetComponent<CatalogueMark>()->value, 3);
     // The assets are the ones the store hands out by path.
     EXPECT_EQ(all[1].object, Resources::LoadTemplate("Catalogue/a_first"));
     EXPECT_EQ(all[5].clip, Resources::LoadClip("Catalogue/d_sound"));
