@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 #include "platform/core/scene.h"
-#include "platform/core/time.h"
 #include "platform/render/sprite_renderer.h"
 
 SF_DEFINE_COMPONENT(ScorePopup) {
@@ -41,16 +40,6 @@ void ScorePopup::Build(uint32_t points, sf::Color tint) {
         sr.color = tint;
         sr.sortingLayer = _sortingLayer;
     }
-}
-
-void ScorePopup::OnFrame() {
-    _age += sf::Time::DeltaTime();
-    const float t = _age / std::max(_duration, 1e-3f);
-    if (t >= 1) {
-        sf::Destroy(ObjectPtr());
-        return;
-    }
-    Apply(t);
 }
 
 // Grows in past its size over the first fifth, rises on an ease-out, fades over the last

@@ -4,11 +4,12 @@
 // sprite per digit.
 #include <cstdint>
 #include <vector>
+#include "platform/core/timed_effect.h"
 #include "platform/data/fields.h"
 #include "platform/data/resources.h"
 
-class ScorePopup : public sf::Component {
-    SF_COMPONENT(ScorePopup, sf::Component)
+class ScorePopup : public sf::TimedEffect {
+    SF_COMPONENT(ScorePopup, sf::TimedEffect)
 public:
     std::vector<const sf::Sprite*> _digits;  // the sprites of 0 to 9, one world unit high
     float _height = 0.4f;    // world units of a digit
@@ -21,12 +22,10 @@ public:
                              sf::Object* parent);
     const std::string& Text() const { return _text; }
 
-    void OnFrame() override;
-
 private:
+    float Duration() const override { return _duration; }
+    void Apply(float t) override;
     void Build(uint32_t points, sf::Color tint);
-    void Apply(float t);
-    float _age = 0;
     sf::Vec3 _start{};
     std::string _text;
 };

@@ -1,7 +1,6 @@
 #include "pieces/blast_effect.h"
 #include <algorithm>
 #include "platform/core/scene.h"
-#include "platform/core/time.h"
 #include "platform/render/sprite_renderer.h"
 
 SF_DEFINE_COMPONENT(BlastEffect) {
@@ -19,17 +18,7 @@ BlastEffect* BlastEffect::Spawn(const sf::Object& original, sf::Vec3 position, f
     return fx;
 }
 
-void BlastEffect::OnStart() { Apply(_age / std::max(_duration, 1e-3f)); }
-
-void BlastEffect::OnFrame() {
-    _age += sf::Time::DeltaTime();
-    const float t = _age / std::max(_duration, 1e-3f);
-    if (t >= 1) {
-        sf::Destroy(ObjectPtr());
-        return;
-    }
-    Apply(t);
-}
+void BlastEffect::OnStart() { Apply(Progress()); }
 
 // t runs 0..1 over the blast: the flash is brightest at once and gone by the middle,
 // the ring eases out to the full reach while it fades.

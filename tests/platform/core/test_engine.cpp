@@ -6,6 +6,7 @@
 #include "platform/data/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_effect.h"
 #include "support/live_engine.h"
 
 using namespace sf;
@@ -107,6 +108,19 @@ public:
     void OnPhysicsStep() override { ++steps; }
     void OnFrame() override { ++frames; }
 };
+
+// An effect that keeps the progress of every frame it was shown at.
+class Fade : public TimedEffect {
+    SF_COMPONENT(Fade, TimedEffect)
+public:
+    float seconds = 0;
+    std::vector<float> shown;
+
+private:
+    float Duration() const override { return seconds; }
+    void Apply(float t) override { shown.push_back(t); }
+};
+SF_DEFINE_COMPONENT(Fade) {}
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -354,4 +368,37 @@ TEST(SceneNode, PersistentObjectsSurviveASceneSwitch) {
     EXPECT_FALSE(hd.Alive());
     EXPECT_EQ(Find("keep"), hk.Get());
     EXPECT_NE(Find("fresh"), nullptr);
+}
+
+TEST(TimedEffect, ShowsItsProgressOnGameTimeThenRemovesItsObject) {
+    // Frames of 1/16 s keep the sums exact.
+    struct Row {
+        const char* name;
+        float seconds, timeScale;
+        int frames;
+        std::vector<float> shown;
+        bool alive;
+    } rows[] = {
+        {"short of its end", 0.25f, 1, 3, {0.25f, 0.5f, 0.75f}, true},
+        {"at its end", 0.25f, 1, 4, {0.25f, 0.5f, 0.75f}, false},
+        {"paused", 0.25f, 0, 3, {0, 0, 0}, true},
+        {"half speed", 0.25f, 0.5f, 4, {0.125f, 0.25f, 0.375f, 0.5f}, true},
+        {"no span", 0, 1, 1, {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        support::LiveEngine live;
+        live.engine.SetTimeScale(row.timeScale);
+        Object& o = live.engine.ActiveScene().CreateObject("Popup");
+        auto& fade = o.AddComponent<Fade>();
+        fade.seconds = row.seconds;
+        Handle<Object> handle(o);
+        std::vector<float> shown;
+        for (int i = 0; i < row.frames && handle.Alive(); ++i) {
+            live.Frames(1, 1.0 / 16);
+            if (handle.Alive()) shown = fade.shown;
+        }
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(handle.Alive(), row.alive);
+    }
 }
