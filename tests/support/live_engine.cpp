@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include "platform/app/runner.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 
@@ -19,6 +20,16 @@ sf::EngineConfig FixtureConfig(const std::string& folder) {
 
 void LiveEngine::Frames(int n, double seconds) {
     for (int i = 0; i < n; ++i) engine.Frame(seconds);
+}
+
+sf::RunResult LiveEngine::RunScript(const std::string& script, sf::InputSystem* input, const std::string& file) {
+    sf::Runner::Config config;
+    config.input = input;
+    config.frame = [this] {
+        engine.Frame(kFrame);
+        return true;
+    };
+    return sf::Runner::Run(sf::Runner::Parse(script, file), config);
 }
 
 void LiveEngine::Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }

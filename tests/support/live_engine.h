@@ -5,7 +5,11 @@
 #include <string>
 #include "platform/core/engine.h"
 
-namespace sf { class Object; }
+namespace sf {
+class InputSystem;
+class Object;
+struct RunResult;
+}
 
 namespace support {
 
@@ -33,6 +37,10 @@ public:
     sf::Object& Named(const std::string& path);
     // Whether the object at `path` is active in the hierarchy (false when there is none).
     bool Shown(const std::string& path);
+    // The runner's lines in `script`, one 1/60 s frame at a time, pointer and keys through
+    // `input`; `file` is the name its errors give.
+    sf::RunResult RunScript(const std::string& script, sf::InputSystem* input = nullptr,
+                            const std::string& file = "test.txt");
 
     sf::Engine engine;
 };

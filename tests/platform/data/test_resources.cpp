@@ -308,71 +308,47 @@ TEST_F(ResourcesTest, OggClipLengthComesFromItsLastPage) {
     for (const Asset& a : all) EXPECT_EQ(a.kind, AssetKind::AudioClip) << a.path;
 }
 
-TEST_F(ResourcesTest, BrokenOggNamesTheByte) {
+TEST_F(ResourcesTest, BrokenSoundHeaderNamesTheByte) {
     const std::string head = OggPage(0, 7, 0, VorbisId(1, 44100));  // 58 bytes
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* place;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"Empty", "", "byte 0", "not an Ogg file"},
-        {"Wav", Riff(Fmt(1, 1, 8000, 8)), "byte 0", "not an Ogg file"},
-        {"CutHead", head.substr(0, 20), "byte 0", "Ogg page cut short"},
-        {"CutBody", head.substr(0, 40), "byte 0", "Ogg page cut short"},
-        {"Theora", OggPage(0, 7, 0, "\x80theora" + std::string(40, '\0')), "byte 28", "not a Vorbis stream"},
-        {"NoChannels", OggPage(0, 7, 0, VorbisId(0, 44100)), "byte 39", "zero channels"},
-        {"NoRate", OggPage(0, 7, 0, VorbisId(1, 0)), "byte 40", "bad sample rate 0"},
-        {"NoAudio", head, "byte 58", "no audio pages"},
-        {"Garbage", head + "junk that is no page at all", "byte 58", "broken Ogg page"},
-    };
-    TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".ogg", c.bytes);
-    Resources::SetRoot(tmp.Root());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            Resources::LoadClip(std::string("Sounds/") + c.name);
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_EQ(e.File(), std::string("Sounds/") + c.name + ".ogg");
-            EXPECT_EQ(e.Place(), c.place);
-            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
-        }
-    }
-}
-
-TEST_F(ResourcesTest, BrokenWavHeaderNamesTheByte) {
     const std::string data = Chunk("data", std::string(100, '\0'));
     struct Case {
-        const char* name;
+        const char* file;  // under Sounds/
         std::string bytes;
         const char* place;
         const char* message;
     };
     const Case cases[] = {
-        {"Short", "RIFF", "byte 0", "not a RIFF/WAVE file"},
-        {"Rifx", "RIFX" + Le32(4) + "WAVE", "byte 0", "not a RIFF/WAVE file"},
-        {"Avi", "RIFF" + Le32(4) + "AVI ", "byte 0", "not a RIFF/WAVE file"},
-        {"DataFirst", Riff(data + Fmt(1, 1, 8000, 8)), "byte 12", "data chunk before the fmt chunk"},
-        {"ShortFmt", Riff(Chunk("fmt ", "\x01\x00\x01\x00")), "byte 12", "fmt chunk too short"},
-        {"NoChannels", Riff(Fmt(1, 0, 8000, 8) + data), "byte 22", "zero channels"},
-        {"NoRate", Riff(Fmt(1, 1, 0, 8) + data), "byte 24", "bad sample rate 0"},
-        {"NoBlock", Riff(Fmt(1, 1, 8000, 0) + data), "byte 32", "zero block size"},
-        {"NoData", Riff(Fmt(1, 1, 8000, 8)), "byte 36", "no data chunk"},
-        {"NoFmt", Riff(Chunk("LIST", "ab")), "byte 22", "no fmt chunk"},
+        {"Ogg/Empty.ogg", "", "byte 0", "not an Ogg file"},
+        {"Ogg/Wav.ogg", Riff(Fmt(1, 1, 8000, 8)), "byte 0", "not an Ogg file"},
+        {"Ogg/CutHead.ogg", head.substr(0, 20), "byte 0", "Ogg page cut short"},
+        {"Ogg/CutBody.ogg", head.substr(0, 40), "byte 0", "Ogg page cut short"},
+        {"Ogg/Theora.ogg", OggPage(0, 7, 0, "\x80theora" + std::string(40, '\0')), "byte 28", "not a Vorbis stream"},
+        {"Ogg/NoChannels.ogg", OggPage(0, 7, 0, VorbisId(0, 44100)), "byte 39", "zero channels"},
+        {"Ogg/NoRate.ogg", OggPage(0, 7, 0, VorbisId(1, 0)), "byte 40", "bad sample rate 0"},
+        {"Ogg/NoAudio.ogg", head, "byte 58", "no audio pages"},
+        {"Ogg/Garbage.ogg", head + "junk that is no page at all", "byte 58", "broken Ogg page"},
+        {"Wav/Short.wav", "RIFF", "byte 0", "not a RIFF/WAVE file"},
+        {"Wav/Rifx.wav", "RIFX" + Le32(4) + "WAVE", "byte 0", "not a RIFF/WAVE file"},
+        {"Wav/Avi.wav", "RIFF" + Le32(4) + "AVI ", "byte 0", "not a RIFF/WAVE file"},
+        {"Wav/DataFirst.wav", Riff(data + Fmt(1, 1, 8000, 8)), "byte 12", "data chunk before the fmt chunk"},
+        {"Wav/ShortFmt.wav", Riff(Chunk("fmt ", "\x01\x00\x01\x00")), "byte 12", "fmt chunk too short"},
+        {"Wav/NoChannels.wav", Riff(Fmt(1, 0, 8000, 8) + data), "byte 22", "zero channels"},
+        {"Wav/NoRate.wav", Riff(Fmt(1, 1, 0, 8) + data), "byte 24", "bad sample rate 0"},
+        {"Wav/NoBlock.wav", Riff(Fmt(1, 1, 8000, 0) + data), "byte 32", "zero block size"},
+        {"Wav/NoData.wav", Riff(Fmt(1, 1, 8000, 8)), "byte 36", "no data chunk"},
+        {"Wav/NoFmt.wav", Riff(Chunk("LIST", "ab")), "byte 22", "no fmt chunk"},
     };
     TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".wav", c.bytes);
+    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.file, c.bytes);
     Resources::SetRoot(tmp.Root());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.file);
+        const std::string file = std::string("Sounds/") + c.file;
         try {
-            Resources::LoadClip(std::string("Sounds/") + c.name);
+            Resources::LoadClip(fs::path(file).replace_extension().generic_string());
             ADD_FAILURE() << "loaded";
         } catch (const DataError& e) {
-            EXPECT_EQ(e.File(), std::string("Sounds/") + c.name + ".wav");
+            EXPECT_EQ(e.File(), file);
             EXPECT_EQ(e.Place(), c.place);
             EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
         }

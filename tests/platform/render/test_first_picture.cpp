@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "support/live_engine.h"
 #include "support/temp_dir.h"
 
 using namespace sf;
@@ -32,16 +33,10 @@ constexpr int kWidth = 320, kHeight = 180;
 
 using Pixels = std::vector<Uint32>;
 
-EngineConfig Config() {
-    EngineConfig c;
-    c.assetsDir = kAssets.string();
-    return c;
-}
-
 // 320 x 180 window; the camera's size 1 makes 90 pixels per world unit, so a 100-pixel
 // sprite at scale 3 is drawn at 270 x 270: big enough for a worker.
-struct FirstPictureTest : ::testing::Test {
-    Engine engine{Config()};
+struct FirstPictureTest : ::testing::Test, support::LiveEngine {
+    FirstPictureTest() : LiveEngine(support::FixtureConfig("render")) {}
     std::unique_ptr<RenderSystem> render;
     std::vector<int> overlays;
 

@@ -28,6 +28,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/ui_soft_screen.h"
+#include "support/live_engine.h"
 #include "support/temp_dir.h"
 
 using namespace sf;
@@ -35,7 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kAssets = fs::path(SLINGFALL_TEST_FIXTURES) / "render" / "assets";
 constexpr double kFrame = 1.0 / 60;
 
 struct Rgb {
@@ -58,25 +58,38 @@ Rgb PixelOf(SDL_Surface* s, int x, int y) {
     return {c.r, c.g, c.b};
 }
 
-EngineConfig Config() {
-    EngineConfig c;
-    c.assetsDir = kAssets.string();
-    return c;
+// How many pixels of the window two pictures of it differ in.
+int Differing(SDL_Surface* a, SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (!Close(PixelOf(a, x, y), PixelOf(b, x, y), 0)) ++n;
+    return n;
 }
 
 // 160 x 90 window; the camera's size 1 makes 45 pixels per world unit.
-struct RenderTest : ::testing::Test {
-    Engine engine{Config()};
+struct RenderTest : ::testing::Test, support::LiveEngine {
+    RenderTest() : LiveEngine(support::FixtureConfig("render")) {}
     std::unique_ptr<RenderSystem> render;
     Object* camera = nullptr;
 
     void SetUp() override {
+        render = std::make_unique<RenderSystem>(Window());
+        engine.AddSubsystem(render.get());
+        MakeCamera();
+    }
+    static RenderConfig Window() {
         RenderConfig rc;
         rc.width = 160;
         rc.height = 90;
+        return rc;
+    }
+    // A new render system with a cache of its own in place of the old one.
+    void Restart(const RenderConfig& rc) {
+        engine.RemoveSubsystem(render.get());
+        render.reset();
         render = std::make_unique<RenderSystem>(rc);
         engine.AddSubsystem(render.get());
-        MakeCamera();
     }
     void MakeCamera() {
         camera = &engine.ActiveScene().CreateObject("Camera");
@@ -504,19 +517,10 @@ TEST_F(RenderTest, AZoomRasterisesAFewBucketsNotEveryFrameThenSettlesOnce) {
 
     // The settled picture is the one a fresh cache draws at this size at first sight.
     auto after = Picture();
-    RenderConfig rc;
-    rc.width = 160;
-    rc.height = 90;
-    engine.RemoveSubsystem(render.get());
-    render = std::make_unique<RenderSystem>(rc);
-    engine.AddSubsystem(render.get());
+    Restart(Window());
     auto fresh = Picture();
     EXPECT_EQ(render->Textures().Rasterisations(), 2);
-    int differing = 0;
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 160; ++x)
-            if (!Close(PixelOf(after.get(), x, y), PixelOf(fresh.get(), x, y), 0)) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(after.get(), fresh.get()), 0);
 }
 
 // Headless runs that draw only their screenshots: the frames between them draw and
@@ -535,24 +539,16 @@ TEST_F(RenderTest, DrawingOnlyThePicturesAskedForGivesTheSettledPicture) {
     for (int i = 0; i < TextureCache::kSettleFrames + 1; ++i) engine.Frame(kFrame);
     auto everyFrame = Picture();
 
-    RenderConfig rc;
-    rc.width = 160;
-    rc.height = 90;
+    RenderConfig rc = Window();
     rc.drawEveryFrame = false;
-    engine.RemoveSubsystem(render.get());
-    render = std::make_unique<RenderSystem>(rc);
-    engine.AddSubsystem(render.get());
+    Restart(rc);
     cam.orthographicSize = 1;
     zoom();
     EXPECT_EQ(render->FramesDrawn(), 0);
     EXPECT_EQ(render->Textures().Rasterisations(), 0);
     auto asked = Picture(0);
     EXPECT_EQ(render->Textures().Rasterisations(), 2);
-    int differing = 0;
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 160; ++x)
-            if (!Close(PixelOf(everyFrame.get(), x, y), PixelOf(asked.get(), x, y), 0)) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(everyFrame.get(), asked.get()), 0);
 }
 
 // What the world shows next (a sprite loaded but not drawn yet, a template's sprite and
@@ -629,12 +625,7 @@ TEST_F(RenderTest, ASpriteStretchedOrHugeIsMadeOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearScene();
-        RenderConfig rc;
-        rc.width = 160;
-        rc.height = 90;
-        engine.RemoveSubsystem(render.get());
-        render = std::make_unique<RenderSystem>(rc);
-        engine.AddSubsystem(render.get());
+        Restart(Window());
         render->Textures().makeAhead = false;
         AddSprite("Quadrants", {0, 0, 0}).GetObject().SetLocalScale(c.scale);
         auto pic = Picture(2 * TextureCache::kSettleFrames + 2);
@@ -778,14 +769,9 @@ TEST_F(RenderTest, ASizeWaveringByAPixelSettles) {
 // The window keeps a picture that nothing changed instead of drawing it again, and
 // draws at the first change of any kind.
 TEST_F(RenderTest, AnUnchangedPictureIsKeptAndAnyChangeIsDrawn) {
-    engine.RemoveSubsystem(render.get());
-    render.reset();
-    RenderConfig rc;
-    rc.width = 160;
-    rc.height = 90;
+    RenderConfig rc = Window();
     rc.keepUnchangedPictures = true;
-    render = std::make_unique<RenderSystem>(rc);
-    engine.AddSubsystem(render.get());
+    Restart(rc);
     SpriteRenderer& red = AddSprite("Red", {-1, 0, 0});
     SpriteRenderer& white = AddSprite("White", {1, 0, 0});
     // Enough frames for the picture, and for the sizes the texture cache settles on
@@ -901,11 +887,7 @@ TEST_F(RenderTest, ATinyWindowAndBackDrawsTheSamePicture) {
     SDL_SetWindowSize(render->Window(), 160, 90);
     auto after = Picture(3);
     ASSERT_EQ(after->w, 160);
-    int differing = 0;
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 160; ++x)
-            if (!Close(PixelOf(before.get(), x, y), PixelOf(after.get(), x, y), 0)) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(before.get(), after.get()), 0);
     engine.RemoveSubsystem(&input);
 }
 
@@ -927,13 +909,7 @@ TEST_F(RenderTest, TheScreenshotCommandWritesThePictureAsDrawn) {
     InputSystem input;
     const support::TempDir temp("slingfall-shot");
     const fs::path file = temp / "a.png";
-    Runner::Config config;
-    config.input = &input;
-    config.frame = [&] {
-        engine.Frame(kFrame);
-        return true;
-    };
-    const RunResult r = Runner::Run(Runner::Parse("frames 3\nscreenshot " + file.string() + "\n", "shot"), config);
+    const RunResult r = RunScript("frames 3\nscreenshot " + file.string() + "\n", &input, "shot");
     ASSERT_TRUE(r.ok) << r.message;
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr) << IMG_GetError();
@@ -947,7 +923,7 @@ TEST_F(RenderTest, TheScreenshotCommandWritesThePictureAsDrawn) {
     SDL_FreeSurface(png);
     fs::remove_all(file.parent_path());
 
-    const RunResult bad = Runner::Run(Runner::Parse("screenshot /proc/no/such/dir/a.png\n", "shot"), config);
+    const RunResult bad = RunScript("screenshot /proc/no/such/dir/a.png\n", &input, "shot");
     EXPECT_FALSE(bad.ok);
     EXPECT_THAT(bad.message, testing::HasSubstr("screenshot"));
 }

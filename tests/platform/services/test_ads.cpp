@@ -78,8 +78,9 @@ struct AdsTest : ::testing::Test, support::LiveEngine {
         }
         return n;
     }
-    std::shared_ptr<InterstitialAd> LoadedInterstitial() {
-        auto ad = net->CreateInterstitial("test-interstitial");
+    // `ad` loaded, the recorder listening to it and what it heard so far forgotten.
+    template <class Ad>
+    std::shared_ptr<Ad> Loaded(std::shared_ptr<Ad> ad) {
         rec.Attach(*ad);
         ad->Load();
         FramesUntil([&] { return ad->IsLoaded(); }, 600);
@@ -87,15 +88,8 @@ struct AdsTest : ::testing::Test, support::LiveEngine {
         rec.events.clear();
         return ad;
     }
-    std::shared_ptr<RewardedAd> LoadedRewarded() {
-        auto ad = net->CreateRewarded("test-rewarded");
-        rec.Attach(*ad);
-        ad->Load();
-        FramesUntil([&] { return ad->IsLoaded(); }, 600);
-        EXPECT_TRUE(ad->IsLoaded());
-        rec.events.clear();
-        return ad;
-    }
+    std::shared_ptr<InterstitialAd> LoadedInterstitial() { return Loaded(net->CreateInterstitial("test-interstitial")); }
+    std::shared_ptr<RewardedAd> LoadedRewarded() { return Loaded(net->CreateRewarded("test-rewarded")); }
 };
 
 }  // namespace
@@ -395,12 +389,7 @@ TEST_F(AdsTest, AThrowingHandlerIsLoggedAndLaterEventsStillCome) {
 }
 
 TEST_F(AdsTest, TheCloseAdScriptLineClosesTheShownAdvertWhenItMay) {
-    Runner::Config config;
-    config.frame = [this] {
-        engine.Frame(kFrame);
-        return true;
-    };
-    auto run = [&](const std::string& text) { return Runner::Run(Runner::Parse(text, "ads.txt"), config); };
+    auto run = [&](const std::string& text) { return RunScript(text, nullptr, "ads.txt"); };
 
     RunResult nothing = run("close-ad\n");
     EXPECT_FALSE(nothing.ok);

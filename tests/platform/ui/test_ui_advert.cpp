@@ -15,6 +15,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 
@@ -35,7 +36,7 @@ TestAdConfig Quick() {
     return c;
 }
 
-struct AdvertRun {
+struct AdvertRun : support::LiveEngine {
     AdvertRun() : input(Screen()), service(std::make_unique<TestAdNetwork>(Quick())) {
         engine.AddSubsystem(&input);
         engine.AddSubsystem(&ui);
@@ -48,15 +49,7 @@ struct AdvertRun {
         play.AddComponent<Image>();
         game = &play.AddComponent<Button>();
     }
-    RunResult Run(const std::string& text) {
-        Runner::Config cfg;
-        cfg.input = &input;
-        cfg.frame = [this] {
-            engine.Frame(1.0 / 60.0);
-            return true;
-        };
-        return Runner::Run(Runner::Parse(text, "advert.txt"), cfg);
-    }
+    RunResult Run(const std::string& text) { return RunScript(text, &input, "advert.txt"); }
     std::shared_ptr<InterstitialAd> ShowInterstitial() {
         auto ad = TestAdNetwork::Current()->CreateInterstitial("test-unit");
         ad->OnAdClosed = [this] { ++closed; };
@@ -70,7 +63,6 @@ struct AdvertRun {
     Object* View() { return engine.PersistentScene().FindIncludingInactive("TestAdvert"); }
     std::string Countdown() { return View()->FindChild("Card/Countdown")->GetComponent<Text>()->text; }
 
-    Engine engine;
     InputSystem input;
     UiSystem ui;
     AdService service;

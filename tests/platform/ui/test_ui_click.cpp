@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_system.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 
@@ -41,7 +42,7 @@ InputConfig Screen(int w, int h) {
     return c;
 }
 
-struct ScreensRun {
+struct ScreensRun : support::LiveEngine {
     explicit ScreensRun(int w = 1280, int h = 720) : input(Screen(w, h)) {
         Resources::SetRoot(std::string(SLINGFALL_TEST_FIXTURES) + "/ui/assets");
         engine.AddSubsystem(&input);
@@ -50,16 +51,7 @@ struct ScreensRun {
         engine.Frame(1.0 / 60.0);
         g_calls.clear();
     }
-    RunResult Run(const std::string& text) {
-        Runner::Config cfg;
-        cfg.input = &input;
-        cfg.frame = [this] {
-            engine.Frame(1.0 / 60.0);
-            return true;
-        };
-        return Runner::Run(Runner::Parse(text, "ui.txt"), cfg);
-    }
-    Engine engine;
+    RunResult Run(const std::string& text) { return RunScript(text, &input, "ui.txt"); }
     InputSystem input;
     UiSystem ui;
 };

@@ -13,13 +13,15 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "support/live_engine.h"
 
 using namespace sf;
 
 namespace {
 
 TEST(UiResize, ShrinkingTheWindowToOnePixelAndBackKeepsTheUiWorking) {
-    Engine engine;
+    support::LiveEngine live;
+    Engine& engine = live.engine;
     InputConfig ic;
     InputSystem input(ic);
     RenderSystem render;  // headless, 1280 x 720
@@ -46,13 +48,7 @@ TEST(UiResize, ShrinkingTheWindowToOnePixelAndBackKeepsTheUiWorking) {
     text.text = "a label long enough to wrap into many lines on a narrow screen";
     text.fontSize = 30;
 
-    Runner::Config cfg;
-    cfg.input = &input;
-    cfg.frame = [&] {
-        engine.Frame(1.0 / 60.0);
-        return true;
-    };
-    auto run = [&](const std::string& script) { return Runner::Run(Runner::Parse(script, "resize.txt"), cfg); };
+    auto run = [&](const std::string& script) { return live.RunScript(script, &input, "resize.txt"); };
 
     ASSERT_TRUE(run("click Go").ok);
     EXPECT_EQ(button.ClickCount(), 1);
