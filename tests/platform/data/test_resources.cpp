@@ -52,6 +52,15 @@ private:
     fs::path _dir;
 };
 
+// Each case's bytes at assets/ + its file, and the resources read from there.
+template <class Case, size_t N>
+void Serve(const TempAssets& tmp, const Case (&cases)[N]) {
+    for (const Case& c : cases) tmp.Write(std::string("assets/") + c.file, c.bytes);
+    Resources::SetRoot(tmp.Root());
+}
+// The resource path of a file: the file without its extension.
+std::string PathOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
 std::string Le16(uint16_t v) { return {char(v & 0xff), char(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(uint16_t(v & 0xffff)) + Le16(uint16_t(v >> 16)); }
 std::string Chunk(const std::string& id, const std::string& body) {
@@ -184,14 +193,11 @@ TEST_F(ResourcesTest, BrokenSpriteNamesTheFileAndPlace) {
     TempAssets tmp;
     tmp.Write("assets/Sprites/Side.svg.json", R"({"ppu": 10, "scale": 2})");
     tmp.Write("assets/Sprites/Flat.svg.json", R"({"ppu": 0})");
-    for (const Case& c : cases) tmp.Write(std::string("assets/") + c.file, c.bytes);
-    Resources::SetRoot(tmp.Root());
+    Serve(tmp, cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string path = c.file;
-        path = path.substr(0, path.rfind('.'));
         try {
-            Resources::LoadSprite(path);
+            Resources::LoadSprite(PathOf(c.file));
             ADD_FAILURE() << "loaded";
         } catch (const DataError& e) {
             EXPECT_EQ(e.File(), c.errorFile);
@@ -219,14 +225,11 @@ TEST_F(ResourcesTest, AnSvgRootFarIntoTheFileReadsAsAnyOther) {
         {"Sprites/LateOpen.svg", "<svg data=\"a>b" + pad + "\" width=\"3\"", 0, 0, "byte 0", "unterminated"},
     };
     TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/") + c.file, c.bytes);
-    Resources::SetRoot(tmp.Root());
+    Serve(tmp, cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string path = c.file;
-        path = path.substr(0, path.rfind('.'));
         try {
-            const Sprite* s = Resources::LoadSprite(path);
+            const Sprite* s = Resources::LoadSprite(PathOf(c.file));
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(c.place, nullptr) << "loaded";
             EXPECT_EQ(s->width, c.width);
@@ -240,34 +243,45 @@ TEST_F(ResourcesTest, AnSvgRootFarIntoTheFileReadsAsAnyOther) {
     }
 }
 
-TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
+TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeaderOrTheLastOggPage) {
     struct Case {
-        const char* name;
+        const char* file;
         std::string bytes;
         double length;
         int rate, channels;
     };
+    const std::string audio(40, '\x55');
     const Case cases[] = {
-        {"Mono8", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string(4000, '\x80'))), 0.5, 8000, 1},
+        {"Sounds/Wav/Mono8.wav", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string(4000, '\x80'))), 0.5, 8000, 1},
         // Other chunks around fmt, one of odd size with its pad byte.
-        {"Stereo16", Riff(Chunk("LIST", "abc") + Fmt(1, 2, 44100, 16) + Chunk("fact", "1234") +
-                          Chunk("data", std::string(44100 * 4 / 10, '\0'))),
+        {"Sounds/Wav/Stereo16.wav", Riff(Chunk("LIST", "abc") + Fmt(1, 2, 44100, 16) + Chunk("fact", "1234") +
+                                         Chunk("data", std::string(44100 * 4 / 10, '\0'))),
          0.1, 44100, 2},
-        {"Float", Riff(Fmt(3, 1, 1000, 32) + Chunk("data", std::string(1000 * 4 * 2, '\0'))), 2.0, 1000, 1},
+        {"Sounds/Wav/Float.wav", Riff(Fmt(3, 1, 1000, 32) + Chunk("data", std::string(1000 * 4 * 2, '\0'))), 2.0,
+         1000, 1},
         // A data size running past the end of the file counts what is there.
-        {"Cut", Riff(Fmt(1, 1, 100, 8) + "data" + Le32(1000) + std::string(50, '\0')), 0.5, 100, 1},
+        {"Sounds/Wav/Cut.wav", Riff(Fmt(1, 1, 100, 8) + "data" + Le32(1000) + std::string(50, '\0')), 0.5, 100, 1},
+        {"Sounds/Ogg/Mono.ogg", OggPage(0, 7, 0, VorbisId(1, 44100)) + OggPage(0, 7, 1, "\x03vorbis") +
+                                    OggPage(11025, 7, 2, audio) + OggPage(22050, 7, 3, audio),
+         0.5, 44100, 1},
+        // A page that ends no packet has no position (-1); another stream's pages are not ours.
+        {"Sounds/Ogg/Stereo.ogg", OggPage(0, 9, 0, VorbisId(2, 8000)) + OggPage(16000, 9, 1, audio) +
+                                      OggPage(-1, 9, 2, audio) + OggPage(99999, 4, 0, audio),
+         2.0, 8000, 2},
     };
     TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".wav", c.bytes);
-    Resources::SetRoot(tmp.Root());
+    Serve(tmp, cases);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AudioClip* clip = Resources::LoadClip(std::string("Sounds/") + c.name);
+        SCOPED_TRACE(c.file);
+        const AudioClip* clip = Resources::LoadClip(PathOf(c.file));
         ASSERT_NE(clip, nullptr);
         EXPECT_NEAR(clip->length, c.length, 1e-9);
         EXPECT_EQ(clip->sampleRate, c.rate);
         EXPECT_EQ(clip->channels, c.channels);
     }
+    const std::vector<Asset> oggs = Resources::LoadAll("Sounds/Ogg");
+    ASSERT_EQ(oggs.size(), 2u);
+    for (const Asset& a : oggs) EXPECT_EQ(a.kind, AssetKind::AudioClip) << a.path;
     Resources::SetRoot(kAssets);
     const AudioClip* beep = Resources::LoadClip("Sounds/Beep");  // written by another tool
     ASSERT_NE(beep, nullptr);
@@ -275,80 +289,46 @@ TEST_F(ResourcesTest, ClipLengthComesFromTheWavHeader) {
     EXPECT_EQ(beep->sampleRate, 8000);
 }
 
-TEST_F(ResourcesTest, OggClipLengthComesFromItsLastPage) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        double length;
-        int rate, channels;
-    };
-    const std::string audio(40, '\x55');
-    const Case cases[] = {
-        {"Mono", OggPage(0, 7, 0, VorbisId(1, 44100)) + OggPage(0, 7, 1, "\x03vorbis") + OggPage(11025, 7, 2, audio) +
-                     OggPage(22050, 7, 3, audio),
-         0.5, 44100, 1},
-        // A page that ends no packet has no position (-1); another stream's pages are not ours.
-        {"Stereo", OggPage(0, 9, 0, VorbisId(2, 8000)) + OggPage(16000, 9, 1, audio) + OggPage(-1, 9, 2, audio) +
-                       OggPage(99999, 4, 0, audio),
-         2.0, 8000, 2},
-    };
-    TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.name + ".ogg", c.bytes);
-    Resources::SetRoot(tmp.Root());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AudioClip* clip = Resources::LoadClip(std::string("Sounds/") + c.name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_NEAR(clip->length, c.length, 1e-9);
-        EXPECT_EQ(clip->sampleRate, c.rate);
-        EXPECT_EQ(clip->channels, c.channels);
-    }
-    const std::vector<Asset> all = Resources::LoadAll("Sounds");
-    ASSERT_EQ(all.size(), 2u);
-    for (const Asset& a : all) EXPECT_EQ(a.kind, AssetKind::AudioClip) << a.path;
-}
-
 TEST_F(ResourcesTest, BrokenSoundHeaderNamesTheByte) {
     const std::string head = OggPage(0, 7, 0, VorbisId(1, 44100));  // 58 bytes
     const std::string data = Chunk("data", std::string(100, '\0'));
     struct Case {
-        const char* file;  // under Sounds/
+        const char* file;
         std::string bytes;
         const char* place;
         const char* message;
     };
     const Case cases[] = {
-        {"Ogg/Empty.ogg", "", "byte 0", "not an Ogg file"},
-        {"Ogg/Wav.ogg", Riff(Fmt(1, 1, 8000, 8)), "byte 0", "not an Ogg file"},
-        {"Ogg/CutHead.ogg", head.substr(0, 20), "byte 0", "Ogg page cut short"},
-        {"Ogg/CutBody.ogg", head.substr(0, 40), "byte 0", "Ogg page cut short"},
-        {"Ogg/Theora.ogg", OggPage(0, 7, 0, "\x80theora" + std::string(40, '\0')), "byte 28", "not a Vorbis stream"},
-        {"Ogg/NoChannels.ogg", OggPage(0, 7, 0, VorbisId(0, 44100)), "byte 39", "zero channels"},
-        {"Ogg/NoRate.ogg", OggPage(0, 7, 0, VorbisId(1, 0)), "byte 40", "bad sample rate 0"},
-        {"Ogg/NoAudio.ogg", head, "byte 58", "no audio pages"},
-        {"Ogg/Garbage.ogg", head + "junk that is no page at all", "byte 58", "broken Ogg page"},
-        {"Wav/Short.wav", "RIFF", "byte 0", "not a RIFF/WAVE file"},
-        {"Wav/Rifx.wav", "RIFX" + Le32(4) + "WAVE", "byte 0", "not a RIFF/WAVE file"},
-        {"Wav/Avi.wav", "RIFF" + Le32(4) + "AVI ", "byte 0", "not a RIFF/WAVE file"},
-        {"Wav/DataFirst.wav", Riff(data + Fmt(1, 1, 8000, 8)), "byte 12", "data chunk before the fmt chunk"},
-        {"Wav/ShortFmt.wav", Riff(Chunk("fmt ", "\x01\x00\x01\x00")), "byte 12", "fmt chunk too short"},
-        {"Wav/NoChannels.wav", Riff(Fmt(1, 0, 8000, 8) + data), "byte 22", "zero channels"},
-        {"Wav/NoRate.wav", Riff(Fmt(1, 1, 0, 8) + data), "byte 24", "bad sample rate 0"},
-        {"Wav/NoBlock.wav", Riff(Fmt(1, 1, 8000, 0) + data), "byte 32", "zero block size"},
-        {"Wav/NoData.wav", Riff(Fmt(1, 1, 8000, 8)), "byte 36", "no data chunk"},
-        {"Wav/NoFmt.wav", Riff(Chunk("LIST", "ab")), "byte 22", "no fmt chunk"},
+        {"Sounds/Ogg/Empty.ogg", "", "byte 0", "not an Ogg file"},
+        {"Sounds/Ogg/Wav.ogg", Riff(Fmt(1, 1, 8000, 8)), "byte 0", "not an Ogg file"},
+        {"Sounds/Ogg/CutHead.ogg", head.substr(0, 20), "byte 0", "Ogg page cut short"},
+        {"Sounds/Ogg/CutBody.ogg", head.substr(0, 40), "byte 0", "Ogg page cut short"},
+        {"Sounds/Ogg/Theora.ogg", OggPage(0, 7, 0, "\x80theora" + std::string(40, '\0')), "byte 28",
+         "not a Vorbis stream"},
+        {"Sounds/Ogg/NoChannels.ogg", OggPage(0, 7, 0, VorbisId(0, 44100)), "byte 39", "zero channels"},
+        {"Sounds/Ogg/NoRate.ogg", OggPage(0, 7, 0, VorbisId(1, 0)), "byte 40", "bad sample rate 0"},
+        {"Sounds/Ogg/NoAudio.ogg", head, "byte 58", "no audio pages"},
+        {"Sounds/Ogg/Garbage.ogg", head + "junk that is no page at all", "byte 58", "broken Ogg page"},
+        {"Sounds/Wav/Short.wav", "RIFF", "byte 0", "not a RIFF/WAVE file"},
+        {"Sounds/Wav/Rifx.wav", "RIFX" + Le32(4) + "WAVE", "byte 0", "not a RIFF/WAVE file"},
+        {"Sounds/Wav/Avi.wav", "RIFF" + Le32(4) + "AVI ", "byte 0", "not a RIFF/WAVE file"},
+        {"Sounds/Wav/DataFirst.wav", Riff(data + Fmt(1, 1, 8000, 8)), "byte 12", "data chunk before the fmt chunk"},
+        {"Sounds/Wav/ShortFmt.wav", Riff(Chunk("fmt ", "\x01\x00\x01\x00")), "byte 12", "fmt chunk too short"},
+        {"Sounds/Wav/NoChannels.wav", Riff(Fmt(1, 0, 8000, 8) + data), "byte 22", "zero channels"},
+        {"Sounds/Wav/NoRate.wav", Riff(Fmt(1, 1, 0, 8) + data), "byte 24", "bad sample rate 0"},
+        {"Sounds/Wav/NoBlock.wav", Riff(Fmt(1, 1, 8000, 0) + data), "byte 32", "zero block size"},
+        {"Sounds/Wav/NoData.wav", Riff(Fmt(1, 1, 8000, 8)), "byte 36", "no data chunk"},
+        {"Sounds/Wav/NoFmt.wav", Riff(Chunk("LIST", "ab")), "byte 22", "no fmt chunk"},
     };
     TempAssets tmp;
-    for (const Case& c : cases) tmp.Write(std::string("assets/Sounds/") + c.file, c.bytes);
-    Resources::SetRoot(tmp.Root());
+    Serve(tmp, cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string file = std::string("Sounds/") + c.file;
         try {
-            Resources::LoadClip(fs::path(file).replace_extension().generic_string());
+            Resources::LoadClip(PathOf(c.file));
             ADD_FAILURE() << "loaded";
         } catch (const DataError& e) {
-            EXPECT_EQ(e.File(), file);
+            EXPECT_EQ(e.File(), c.file);
             EXPECT_EQ(e.Place(), c.place);
             EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
         }

@@ -19,7 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
-#include "support/live_engine.h"
+#include "support/headless_render.h"
 #include "support/temp_dir.h"
 
 using namespace sf;
@@ -35,38 +35,11 @@ using Pixels = std::vector<Uint32>;
 
 // 320 x 180 window; the camera's size 1 makes 90 pixels per world unit, so a 100-pixel
 // sprite at scale 3 is drawn at 270 x 270: big enough for a worker.
-struct FirstPictureTest : ::testing::Test, support::LiveEngine {
-    FirstPictureTest() : LiveEngine(support::FixtureConfig("render")) {}
-    std::unique_ptr<RenderSystem> render;
+struct FirstPictureTest : ::testing::Test, support::HeadlessRender {
+    FirstPictureTest() : HeadlessRender(kWidth, kHeight, {0.2f, 0.3f, 0.4f, 1}) {}
     std::vector<int> overlays;
 
-    void SetUp() override {
-        RenderConfig rc;
-        rc.width = kWidth;
-        rc.height = kHeight;
-        render = std::make_unique<RenderSystem>(rc);
-        engine.AddSubsystem(render.get());
-        MakeCamera();
-    }
-    void MakeCamera() {
-        Object& camera = engine.ActiveScene().CreateObject("Camera");
-        camera.SetPosition({0, 0, -10});
-        auto& cam = camera.AddComponent<Camera>();
-        cam.orthographicSize = 1;
-        cam.backgroundColor = {0.2f, 0.3f, 0.4f, 1};
-    }
-    void TearDown() override {
-        for (int id : overlays) Render::RemoveOverlay(id);
-        engine.RemoveSubsystem(render.get());
-        engine.ActiveScene().DestroyAllNow();
-        render.reset();
-    }
-
-    const Sprite& SpriteNamed(const std::string& name) {
-        const Sprite* s = Resources::LoadSprite("Sprites/" + name);
-        EXPECT_NE(s, nullptr) << name;
-        return *s;
-    }
+    void TearDown() override { RemoveOverlays(); }
     Object& AddSprite(const std::string& name, Vec3 position, float scale) {
         Object& o = engine.ActiveScene().CreateObject(name);
         o.SetLocalPosition(position);
@@ -140,8 +113,7 @@ TEST_F(FirstPictureTest, OnlyOverlaysThatHideTheWholeWorldSkipWaitingForIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine.ActiveScene().DestroyAllNow();
-        MakeCamera();
+        ClearScene();
         render->Textures().Clear();
         AddSprite("Quadrants", {-0.5f, 0, 0}, 3);
         if (c.draw) AddOverlay(c.draw);

@@ -28,7 +28,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/ui_soft_screen.h"
-#include "support/live_engine.h"
+#include "support/headless_render.h"
 #include "support/temp_dir.h"
 
 using namespace sf;
@@ -68,52 +68,9 @@ int Differing(SDL_Surface* a, SDL_Surface* b) {
 }
 
 // 160 x 90 window; the camera's size 1 makes 45 pixels per world unit.
-struct RenderTest : ::testing::Test, support::LiveEngine {
-    RenderTest() : LiveEngine(support::FixtureConfig("render")) {}
-    std::unique_ptr<RenderSystem> render;
-    Object* camera = nullptr;
+struct RenderTest : ::testing::Test, support::HeadlessRender {
+    RenderTest() : HeadlessRender(160, 90, kBackground) {}
 
-    void SetUp() override {
-        render = std::make_unique<RenderSystem>(Window());
-        engine.AddSubsystem(render.get());
-        MakeCamera();
-    }
-    static RenderConfig Window() {
-        RenderConfig rc;
-        rc.width = 160;
-        rc.height = 90;
-        return rc;
-    }
-    // A new render system with a cache of its own in place of the old one.
-    void Restart(const RenderConfig& rc) {
-        engine.RemoveSubsystem(render.get());
-        render.reset();
-        render = std::make_unique<RenderSystem>(rc);
-        engine.AddSubsystem(render.get());
-    }
-    void MakeCamera() {
-        camera = &engine.ActiveScene().CreateObject("Camera");
-        camera->SetPosition({0, 0, -10});
-        auto& cam = camera->AddComponent<Camera>();
-        cam.orthographicSize = 1;
-        cam.backgroundColor = kBackground;
-    }
-    // Everything goes, a new camera comes.
-    void ClearScene() {
-        engine.ActiveScene().DestroyAllNow();
-        MakeCamera();
-    }
-    void TearDown() override {
-        engine.RemoveSubsystem(render.get());
-        engine.ActiveScene().DestroyAllNow();
-        render.reset();
-    }
-
-    const Sprite& SpriteNamed(const std::string& name) {
-        const Sprite* s = Resources::LoadSprite("Sprites/" + name);
-        EXPECT_NE(s, nullptr) << name;
-        return *s;
-    }
     SpriteRenderer& AddSprite(const std::string& name, Vec3 pos, Object* parent = nullptr) {
         Object& o = engine.ActiveScene().CreateObject(name, parent);
         o.SetLocalPosition(pos);

@@ -88,7 +88,9 @@ struct AdsTest : ::testing::Test, support::LiveEngine {
         rec.events.clear();
         return ad;
     }
-    std::shared_ptr<InterstitialAd> LoadedInterstitial() { return Loaded(net->CreateInterstitial("test-interstitial")); }
+    std::shared_ptr<InterstitialAd> LoadedInterstitial() {
+        return Loaded(net->CreateInterstitial("test-interstitial"));
+    }
     std::shared_ptr<RewardedAd> LoadedRewarded() { return Loaded(net->CreateRewarded("test-rewarded")); }
 };
 
