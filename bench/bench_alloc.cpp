@@ -32,6 +32,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "headless_game.h"
 #include "level_setup.h"
 #include "pieces/bird_vorl.h"
 #include "platform/app/app.h"
@@ -278,11 +279,8 @@ int main(int argc, char** argv) {
         backtrace(warm, 1);  // loads the unwinder up front
     }
     sf::Log::SetEcho(false);
-    sf::AppSettings s;
-    s.headless = true;
+    sf::AppSettings s = bench::HeadlessSettings("slingfall_bench_alloc");
     s.scene = "HomeScene";
-    // A folder of its own: a data folder takes one running game at a time.
-    s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_alloc-" + std::to_string(getpid()))).string();
     auto app = std::make_unique<sf::App>(s);
     if (app->Start() != sf::kExitOk) return 1;
     for (int i = 0; i < 5; ++i) app->Frame(kFrame);

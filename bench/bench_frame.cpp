@@ -5,16 +5,15 @@
 // against the idle home scene's frame measured in the same run.
 //
 //   bench_frame [--benchmark_filter=...]
-#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include "game_world/game_world_vorl.h"
 #include "game_world/level_lifecycle.h"
+#include "headless_game.h"
 #include "level_setup.h"
 #include "pieces/bird_vorl.h"
 #include "platform/app/app.h"
@@ -40,12 +39,9 @@ struct Game {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
-        sf::AppSettings s;
-        s.headless = true;
+        sf::AppSettings s = bench::HeadlessSettings("slingfall_bench_frame");
         s.width = 1280;
         s.height = 720;
-        // A folder of its own: a data folder takes one running game at a time.
-        s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_frame-" + std::to_string(getpid()))).string();
         app = std::make_unique<sf::App>(s);
         if (app->Start() != sf::kExitOk) std::abort();
         for (int i = 0; i < 240 && !NewLevelSelectParent::Instance; ++i) app->Frame(kFrame);

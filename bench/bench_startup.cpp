@@ -5,12 +5,11 @@
 //
 //   bench_startup            prints "start-up to the first home frame: T ms"
 //   bench_startup --phases   also, on stderr, App::Start and the first frame apart
-#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
+#include "headless_game.h"
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/render/render.h"
@@ -18,11 +17,8 @@
 int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     sf::Log::SetEcho(false);
-    sf::AppSettings s;
-    s.headless = true;
+    sf::AppSettings s = bench::HeadlessSettings("slingfall_bench_startup");
     s.scene = "HomeScene";
-    // A folder of its own: a data folder takes one running game at a time.
-    s.dataDir = (std::filesystem::temp_directory_path() / ("slingfall_bench_startup-" + std::to_string(getpid()))).string();
     auto app = std::make_unique<sf::App>(s);
     if (app->Start() != sf::kExitOk) return 1;
     const auto started = std::chrono::steady_clock::now();
