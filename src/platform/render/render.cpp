@@ -243,6 +243,7 @@ void RenderSystem::RenderFrame() {
 
     RenderContext ctx(_renderer, *_textures, ScreenSize(), pixels);
     DrawContents(ctx, _probeGrey < 0 ? camera : nullptr, pixels);
+    _overlaysCover = ctx.Covered();
 }
 
 void RenderSystem::DrawContents(RenderContext& ctx, Camera* camera, Vec2 pixels) {
@@ -259,6 +260,7 @@ void RenderSystem::DrawContents(RenderContext& ctx, Camera* camera, Vec2 pixels)
         }
     }
     ctx.SetWorldToPixels({});
+    ctx.ForgetCover();
 
     if (!ctx.Signing()) _textures->BeginOverlays();
     Overlays& o = TheOverlays();
@@ -285,7 +287,8 @@ void RenderSystem::DrawPicture() {
     // without the world's, which go on being made for the pictures to come.
     if (!_textures->LackedOverlays()) _textures->StartWorld();
     _textures->WaitForOverlays();
-    const bool hidden = _textures->LackedWorld() && WorldHidden();
+    const bool hidden =
+        _textures->LackedWorld() && ((!_textures->LackedOverlays() && _overlaysCover) || WorldHidden());
     _textures->StartWorld();
     if (hidden) {
         ++_hiddenWorldPictures;
@@ -302,6 +305,10 @@ bool RenderSystem::WorldHidden() {
     auto overBlack = portable::MakeUninitialisedArray<Uint32>(row * static_cast<size_t>(h));
     _probeGrey = 0;
     RenderFrame();
+    if (_overlaysCover) {
+        _probeGrey = -1;
+        return true;
+    }
     bool same = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB888, overBlack.get(), w * 4) == 0;
     if (same) {
         _probeGrey = 255;

@@ -91,10 +91,11 @@ private:
     // frame is drawn again once they are done (see TextureCache). Images of the world
     // need not be waited for when the overlays hide the whole world.
     void DrawPicture();
-    // Whether the world is hidden: the overlays drawn over a black and over a white
-    // screen instead of the world make the same picture, left in the back buffer. In
-    // SDL's blend modes a pixel never darkens as what lies under it brightens, so what
-    // comes out the same over both comes out the same over any world.
+    // Whether the world is hidden: an overlay covers the whole picture with an opaque
+    // image, or else the overlays drawn over a black and over a white screen instead of
+    // the world make the same picture, left in the back buffer. In SDL's blend modes a
+    // pixel never darkens as what lies under it brightens, so what comes out the same
+    // over both comes out the same over any world.
     bool WorldHidden();
     // The world through `camera` (none: no world), then the overlays.
     void DrawContents(RenderContext& ctx, Camera* camera, Vec2 pixels);
@@ -114,6 +115,7 @@ private:
     std::vector<Renderer*> _drawOrder;   // reused by each frame
     int64_t _cacheFrame = 0;             // the texture cache's frame count
     int _probeGrey = -1;                 // >= 0: RenderFrame draws the world as this grey
+    bool _overlaysCover = false;         // the last RenderFrame's overlays covered the picture
     int64_t _hiddenWorldPictures = 0;
     bool _signing = false;               // RenderFrame only signs (see RenderContext)
     uint64_t _signature = 0;             // of the last signing pass

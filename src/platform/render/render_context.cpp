@@ -112,8 +112,10 @@ void RenderContext::SetClipRect(const SDL_Rect* clip) {
         const Call call = kClip;
         const SDL_Rect r = clip ? *clip : SDL_Rect{-1, -1, -1, -1};
         SignValues(call, r);
+        _clipped = clip != nullptr;
         return;
     }
+    _clipped = clip != nullptr;
     SDL_RenderSetClipRect(_renderer, clip);
 }
 
@@ -336,6 +338,11 @@ void RenderContext::DrawTextureMapped(SDL_Texture* texture, int texW, int texH, 
         const Vec2 p0 = m.Apply({0, 0}), p1 = m.Apply({w, h});
         const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+        // Whole pixels as SDL takes them: corner and size cut to integers.
+        if (opaque && color.a >= 1 && !_clipped && dst.x <= 0 && dst.y <= 0 &&
+            static_cast<int>(dst.x) + static_cast<int>(dst.w) >= static_cast<int>(_pixels.x) &&
+            static_cast<int>(dst.y) + static_cast<int>(dst.h) >= static_cast<int>(_pixels.y))
+            _covered = true;
         if (flip) {
             CopyExF(texture, &src, dst, 0, static_cast<SDL_RendererFlip>(flip));
         } else if (!source && std::fabs(static_cast<float>(texW) - dst.w) <= 1.0f &&

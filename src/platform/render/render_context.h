@@ -67,6 +67,11 @@ public:
                            const Affine2& imageToPixels, Color color, bool opaque = false);
     void FillQuadPixels(const SDL_FPoint (&corners)[4], Color color);
 
+    // Whether something drawn since ForgetCover covers the whole picture with an opaque
+    // image at full alpha, unclipped: nothing drawn before it shows.
+    bool Covered() const { return _covered; }
+    void ForgetCover() { _covered = false; }
+
     // Draw calls issued through this context (sprites, quads, textures).
     int64_t DrawCalls() const { return _drawCalls; }
     static SDL_Color ToSdl(Color c);
@@ -115,6 +120,8 @@ private:
     int64_t _drawCalls = 0;
     bool _signing = false;
     bool _software = false;  // the renderer is SDL's software one
+    bool _clipped = false;
+    bool _covered = false;
     uint64_t _signature = 14695981039346656037ull;  // FNV-1a
 };
 

@@ -44,11 +44,12 @@ bool Empty(SDL_Surface* s) {
     return empty;
 }
 
-// Every pixel fully opaque. Looked at only in images big enough for it to matter (a
-// backdrop's sky): the answer lets them be copied without blending.
+// Every pixel fully opaque: such an image (a backdrop's sky, a menu's background) is
+// copied without blending, and hides whatever lies under it. A small part of the cost
+// of making it.
 bool Opaque(SDL_Surface* s) {
     if (s->format->Amask == 0) return true;
-    if (s->format->BytesPerPixel != 4 || int64_t(s->w) * s->h < TextureCache::kBackgroundPixels) return false;
+    if (s->format->BytesPerPixel != 4) return false;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     const Uint32 a = s->format->Amask;
     bool opaque = true;
@@ -211,6 +212,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
         if (info.max_texture_height > 0) _maxH = std::min(_maxH, info.max_texture_height);
         // The software renderer rotates far faster with nearest sampling.
         _linear = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        if (!_linear && info.num_texture_formats > 0 && SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[0]))
+            _softwareFormat = info.texture_formats[0];
     }
 }
 
@@ -463,6 +466,13 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
     SDL_Texture* texture = nullptr;
     std::string why = error;
     if (surface && surface->w > 0 && surface->h > 0) {
+        // The software renderer blends and scales several times faster between images
+        // of the picture's own channel order than across orders.
+        if (_softwareFormat && surface->format->format != _softwareFormat)
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, _softwareFormat, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
         if (!texture) why = SDL_GetError();
     }

@@ -44,7 +44,7 @@ struct Sprite;
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;  // nullptr: nothing to draw
     int width = 0, height = 0;       // texture pixels
-    bool opaque = false;             // every pixel fully opaque (known for big images only)
+    bool opaque = false;             // every pixel fully opaque
 };
 
 class TextureCache {
@@ -201,6 +201,7 @@ private:
     int _maxW = kMaxSize, _maxH = kMaxSize;
     int _cap = kMaxSize;
     bool _linear = true;
+    uint32_t _softwareFormat = 0;  // the software renderer's own format with alpha
     SDL_Texture* _scratch = nullptr;
     int _scratchW = 0, _scratchH = 0;
     uint32_t _scratchFormat = 0;

@@ -87,39 +87,63 @@ TEST_F(FirstPictureTest, BigImagesAreMadeOnWorkersAndThePictureIsTheSame) {
     EXPECT_EQ(Reference(), first);
 }
 
+// An opaque image over the whole screen is known to hide the world as it is drawn: once
+// the overlays' images are made (the first pass lacks them), one more pass finishes the
+// picture. Anything else that may hide it is found out by drawing the overlays over a
+// black and over a white screen.
 TEST_F(FirstPictureTest, OnlyOverlaysThatHideTheWholeWorldSkipWaitingForIt) {
     const Sprite& white = SpriteNamed("White");
+    const Rect screen{0, 0, kWidth, kHeight};
     struct Case {
         const char* what;
         OverlayFn draw;
         bool hidden;
+        bool known;  // hidden as drawn
     };
     const Case cases[] = {
-        {"no overlay", nullptr, false},
+        {"no overlay", nullptr, false, false},
         {"opaque image over the whole screen",
-         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth, kHeight}, {0.9f, 0.6f, 0.1f, 1}); }, true},
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, screen, {0.9f, 0.6f, 0.1f, 1}); }, true, true},
         {"opaque fills tiling the screen",
          [](RenderContext& ctx) {
              ctx.FillRect({0, 0, kWidth / 2, kHeight}, {1, 0, 0, 1});
              ctx.FillRect({kWidth / 2, 0, kWidth / 2, kHeight}, {0, 1, 0, 1});
          },
-         true},
+         true, false},
         {"translucent image over the whole screen",
-         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth, kHeight}, {1, 1, 1, 0.5f}); }, false},
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, screen, {1, 1, 1, 0.5f}); }, false, false},
         {"opaque image over half the screen",
-         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth / 2, kHeight}); }, false},
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 0, kWidth / 2, kHeight}); }, false, false},
         {"opaque image but for one pixel row",
-         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 1, kWidth, kHeight - 1}); }, false},
+         [&](RenderContext& ctx) { ctx.DrawSprite(white, {0, 1, kWidth, kHeight - 1}); }, false, false},
+        {"image with a hole over the whole screen",
+         [&](RenderContext& ctx) { ctx.DrawSprite(SpriteNamed("Ring"), screen); }, false, false},
+        {"opaque image over the whole screen, clipped to half of it",
+         [&](RenderContext& ctx) {
+             ctx.SetClip({0, 0, kWidth / 2, kHeight});
+             ctx.DrawSprite(white, screen);
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearScene();
         render->Textures().Clear();
         AddSprite("Quadrants", {-0.5f, 0, 0}, 3);
-        if (c.draw) AddOverlay(c.draw);
+        int passes = 0;
+        if (c.draw)
+            AddOverlay([&](RenderContext& ctx) {
+                if (!ctx.Signing()) ++passes;
+                c.draw(ctx);
+            });
         const int64_t before = render->HiddenWorldPictures();
         const Pixels first = Drawn();
         EXPECT_EQ(render->HiddenWorldPictures() - before, c.hidden ? 1 : 0);
+        if (c.known) {
+            EXPECT_EQ(passes, 2);
+        } else if (c.draw) {
+            EXPECT_GE(passes, 3);
+        }
         EXPECT_EQ(Reference(), first);
         RemoveOverlays();
     }
