@@ -3,10 +3,11 @@
 is run with runner scripts (`play`, `shoot`, `tap-special`), so the pull is the one the
 runner makes (pressed, dragged over 0.5 s, held, released), not a model of it.
 
-    tools/find_shots.py BINARY --levels 0 1 2 [--map 0] [--normal] [--size 320x180]
+    tools/find_shots.py BINARY (--levels 0 1 2 | --all) [--map 0] [--normal] [--size 320x180]
                         [--jobs N] [--out SCRIPT]
 
-The default size is the one tests/screens/test_end_to_end.cpp runs at.
+The default size is the one tests/screens/test_end_to_end.cpp and the map playthrough
+(tools/trace_report/playthrough.py) run at; --all takes every level of the map.
 
 Levels are searched in the order given, each one reached from start-up through the
 menus and the shots already found for the levels before it (one level after another
@@ -72,8 +73,9 @@ class Runner:
         with open(os.path.join(d, "s.txt"), "w") as f:
             f.write("\n".join(lines) + "\n")
         trace = os.path.join(d, "t.jsonl")
+        extra = ["--assets", self.a.assets] if self.a.assets else []
         p = subprocess.run([self.a.binary, "--headless", "--size", self.a.size, "--data-dir",
-                            os.path.join(d, "data"), "--script", os.path.join(d, "s.txt"), "--trace", trace],
+                            os.path.join(d, "data"), "--script", os.path.join(d, "s.txt"), "--trace", trace] + extra,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         events = []
         if os.path.exists(trace):
@@ -108,12 +110,18 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
     ap.add_argument("--map", type=int, default=0)
-    ap.add_argument("--levels", type=int, nargs="+", required=True)
+    ap.add_argument("--levels", type=int, nargs="+")
+    ap.add_argument("--all", action="store_true", help="every level of the map, in order")
     ap.add_argument("--normal", action="store_true")
     ap.add_argument("--size", default="320x180")
+    ap.add_argument("--assets", help="the game's assets folder, if not its own")
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--out")
     a = ap.parse_args()
+    if a.all:
+        a.levels = list(range(len(level_definitions(a.map))))
+    if not a.levels:
+        ap.error("name the levels (--levels) or take them all (--all)")
     r = Runner(a)
     atexit.register(shutil.rmtree, r.tmp, True)
     pool = ThreadPoolExecutor(a.jobs)
@@ -162,11 +170,24 @@ def main():
     print("checked: every level cleared")
     if a.out:
         with open(a.out, "w") as f:
-            f.write("\n".join(script) + "\n")
+            f.write(header(a) + "\n".join(script) + "\n")
 
 
-def lineup(a, level):
-    """The bird kinds of a level in line-up order, from the home scene."""
+def header(a):
+    levels = " ".join(map(str, a.levels))
+    return (f"# From start-up through the menus into map {a.map}, clearing levels {levels} on "
+            f"{'normal' if a.normal else 'hard'}\n"
+            "# one after another through the level-complete screen's Next, played as a player plays:\n"
+            "# every `shoot` waits until the next bird stands ready on the slingshot, then presses it,\n"
+            "# pulls over 0.5 s, holds 0.25 s and lets go; a special bird's tap comes its set time\n"
+            "# after the launch. Nothing else waits between two shots of a level.\n"
+            f"# Written by: tools/find_shots.py BINARY --map {a.map} "
+            f"{'--all' if a.all else '--levels ' + levels}{' --normal' if a.normal else ''} "
+            f"--size {a.size} --out FILE\n")
+
+
+def level_definitions(map_index):
+    """The level definitions of a map in the home scene, in level order."""
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "..", "assets", "Scenes", "HomeScene.json")) as f:
         scene = json.load(f)["scene"]
@@ -182,8 +203,13 @@ def lineup(a, level):
                 return got
         return None
 
-    d = find({"children": scene.get("objects", scene.get("children", []))},
-             [f"Map{a.map}", "Levels", f"Level{level}"])
+    levels = find({"children": scene.get("objects", scene.get("children", []))}, [f"Map{map_index}", "Levels"])
+    return levels.get("children", []) if levels else []
+
+
+def lineup(a, level):
+    """The bird kinds of a level in line-up order, from the home scene."""
+    d = level_definitions(a.map)[level]
     manager = next(c for c in d["components"] if c["type"] == "LevelManager")
     birds = [b["template"].rsplit("/", 1)[1] for b in manager["BirdsPrefab"]]
     if a.normal:

@@ -1,4 +1,5 @@
 #include "game_world/game_world_vorl.h"
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "screens/gameover_script.h"
 #include "screens/level_complete_script.h"
@@ -31,6 +33,8 @@ SF_DEFINE_COMPONENT(GameWorldVorl) {
     type.Field("_isSimulation", &GameWorldVorl::_isSimulation);
     type.Field("_timesToGiveUp", &GameWorldVorl::_timesToGiveUp);
     type.Field("_timeToResetLevel", &GameWorldVorl::_timeToResetLevel);
+    type.Field("_calmWait", &GameWorldVorl::_calmWait);
+    type.Field("_calmSpeed", &GameWorldVorl::_calmSpeed);
     type.Field("_birdsAmounInARow", &GameWorldVorl::_birdsAmounInARow);
     type.Field("_clips", &GameWorldVorl::_clips);
     type.Field("AddParent", &GameWorldVorl::AddParent);
@@ -151,6 +155,7 @@ void GameWorldVorl::Startmethod() {
     _birdTrajectory.clear();
     _levelCleared = false;
     _movingChecks = 0;
+    _nextBirdSince = -1;
     if (!_isSimulation && SoundManager::SoundOn()) {
         // The two start clips overlap.
         auto* src = GetComponent<sf::AudioSource>();
@@ -302,6 +307,7 @@ void GameWorldVorl::ClearWorld() {
     _pigs.clear();
     for (sf::Object* c : LiveChildren(_birdsTransform.Get())) sf::Destroy(c);
     _birds.clear();
+    _nextBirdSince = -1;
 }
 
 void GameWorldVorl::AdaptCameraWidthToLevel() {
@@ -328,6 +334,21 @@ void GameWorldVorl::OnFrame() { ManageBirds(); }
 void GameWorldVorl::ManageBirds() {
     if (_birds.empty()) return;
     BirdVorl* b = _birds[0].Get();
+    if (_nextBirdSince >= 0) {
+        if (b && b->IsSelected()) {
+            // Grabbed in the line-up before it was called: it is the player's now, held
+            // without gravity like a bird on its way.
+            _nextBirdSince = -1;
+            if (auto* rb = b->GetComponent<sf::Rigidbody2D>()) rb->SetGravityScale(0);
+            return;
+        }
+        const float fastest = FastestPieceSpeed();
+        const double waited = sf::Time::GameTime() - _nextBirdSince;
+        if (fastest >= _calmSpeed && waited < _calmWait) return;
+        // Traced when the wait ran out too: the bird then lands while pieces still move.
+        sf::Trace::Emit("calm", {{"waited", waited}, {"calm", fastest < _calmSpeed}, {"speed", fastest}});
+        CallNextBird();
+    }
     if (b && b->JumpToSlingshot()) b->SetBirdOnSlingshot();
 }
 
@@ -348,15 +369,26 @@ void GameWorldVorl::KillBird(BirdVorl* bird) {
     auto it = _birds.begin();
     while (it != _birds.end() && it->Raw() != bird) ++it;
     if (it == _birds.end()) return;
+    const bool wasCurrent = it == _birds.begin();
     _birds.erase(it);
     if (!_birds.empty()) {
-        if (BirdVorl* next = _birds[0].Get()) {
-            if (auto* rb = next->GetComponent<sf::Rigidbody2D>()) rb->SetGravityScale(0);
-            next->SetJumpToSlingshot(true);
-        }
+        // A waiting bird's death calls the current one back at once, as before.
+        if (wasCurrent && _calmWait > 0 && FastestPieceSpeed() >= _calmSpeed)
+            _nextBirdSince = sf::Time::GameTime();
+        else
+            CallNextBird();
     } else if (!_isSimulation) {
         if (!_levelCleared) _movingChecks = 0;  // else it counts for the cleared check
         Invoke("ShowLevelFailedBanner", _timeToResetLevel);
+    }
+}
+
+void GameWorldVorl::CallNextBird() {
+    _nextBirdSince = -1;
+    if (_birds.empty()) return;
+    if (BirdVorl* next = _birds[0].Get()) {
+        if (auto* rb = next->GetComponent<sf::Rigidbody2D>()) rb->SetGravityScale(0);
+        next->SetJumpToSlingshot(true);
     }
 }
 
@@ -422,25 +454,39 @@ bool GameWorldVorl::AtRestOrSettled(bool withPigs) {
 
 bool GameWorldVorl::IsLevelStable() const { return GetLevelStability() == 0; }
 
+template <class Fn>
+void GameWorldVorl::ForEachMeasuredBody(bool structure, bool pigs, Fn fn) const {
+    if (structure)
+        for (sf::Object* c : LiveChildren(_blocksTransform.Get()))
+            for (auto* rb : c->GetComponentsInChildren<sf::Rigidbody2D>())
+                if (!IsObjectOutOfWorld(rb->GetObject(), rb->GetObject().GetComponent<sf::Collider2D>()))
+                    fn(rb->Velocity().Length());
+    if (pigs)
+        for (const auto& h : _pigs) {
+            VLPig* pig = h.Get();
+            if (!pig || !pig->GetObject().ActiveInHierarchy()) continue;
+            auto* rb = pig->GetComponent<sf::Rigidbody2D>();
+            if (rb && !IsObjectOutOfWorld(pig->GetObject(), pig->GetComponent<sf::Collider2D>()))
+                fn(rb->Velocity().Length());
+        }
+}
+
 float GameWorldVorl::GetLevelStability() const {
     float s = 0;
-    for (sf::Object* c : LiveChildren(_blocksTransform.Get()))
-        for (auto* rb : c->GetComponentsInChildren<sf::Rigidbody2D>())
-            if (!IsObjectOutOfWorld(rb->GetObject(), rb->GetObject().GetComponent<sf::Collider2D>()))
-                s += rb->Velocity().Length();
+    ForEachMeasuredBody(true, false, [&](float v) { s += v; });
     return s;
 }
 
 float GameWorldVorl::GetPigsStability() const {
     float s = 0;
-    for (const auto& h : _pigs) {
-        VLPig* pig = h.Get();
-        if (!pig || !pig->GetObject().ActiveInHierarchy()) continue;
-        auto* rb = pig->GetComponent<sf::Rigidbody2D>();
-        if (rb && !IsObjectOutOfWorld(pig->GetObject(), pig->GetComponent<sf::Collider2D>()))
-            s += rb->Velocity().Length();
-    }
+    ForEachMeasuredBody(false, true, [&](float v) { s += v; });
     return s;
+}
+
+float GameWorldVorl::FastestPieceSpeed() const {
+    float fastest = 0;
+    ForEachMeasuredBody(true, true, [&](float v) { fastest = std::max(fastest, v); });
+    return fastest;
 }
 
 std::vector<sf::Object*> GameWorldVorl::BlocksInScene() const {

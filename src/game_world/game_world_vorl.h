@@ -67,6 +67,12 @@ public:
     std::vector<sf::Handle<sf::Object>> partical;  // debris templates by block material
     std::vector<SubClip> SoundclipParent;
     bool hasFailed = false;
+    // After the current bird's death the next one is called once no piece of the
+    // structure and no pig moves faster than _calmSpeed (world units per second), at
+    // most _calmWait seconds later, so that it does not land on the slingshot while
+    // the structure still comes down. 0 calls it at once.
+    float _calmWait = 0;
+    float _calmSpeed = 0.3f;
 
     // ---- level building ----
     void VLGameWordUI();
@@ -100,6 +106,8 @@ public:
     // Summed speed of the living pigs inside the level's width (the failed check
     // waits for them too).
     float GetPigsStability() const;
+    // The speed of the fastest body among those the outcome checks measure.
+    float FastestPieceSpeed() const;
     std::vector<sf::Object*> BlocksInScene() const;
     int GetPigsAvailableAmount() const { return static_cast<int>(_pigs.size()); }
     int GetBirdsAvailableAmount() const { return static_cast<int>(_birds.size()); }
@@ -131,4 +139,10 @@ private:
     // moving too many times in a row puts those bodies to sleep and passes.
     bool AtRestOrSettled(bool withPigs);
     int _movingChecks = 0;  // checks in the current wait that found the level moving
+    // Sets the first bird of the list on its way to the slingshot.
+    void CallNextBird();
+    // Every body the outcome checks measure, with its speed: the structure's and the
+    // living pigs', inside the level's width.
+    template <class Fn> void ForEachMeasuredBody(bool structure, bool pigs, Fn fn) const;
+    double _nextBirdSince = -1;  // game time of the death the next bird waits on; < 0: none
 };

@@ -29,7 +29,8 @@ SF_DEFINE_COMPONENT(BirdVorl) {
         .Field("_linearDampingAfterHit", &BirdVorl::_linearDampingAfterHit)
         .Field("_angularDampingAfterHit", &BirdVorl::_angularDampingAfterHit)
         .Field("_firstRestCheck", &BirdVorl::_firstRestCheck)
-        .Field("_restCheckInterval", &BirdVorl::_restCheckInterval);
+        .Field("_restCheckInterval", &BirdVorl::_restCheckInterval)
+        .Field("_restSpeed", &BirdVorl::_restSpeed);
     type.Op("IdleJump", &BirdVorl::IdleJump)
         .Op("CheckVelocityToDie", &BirdVorl::CheckVelocityToDie)
         .Op("SelectBird", &BirdVorl::SelectBird)
@@ -80,16 +81,17 @@ void BirdVorl::OnStart() {
     _trailParticles.Reset(&trail);
 }
 
-// The moments pacing is measured by: a dying bird first found still (the last piece of
-// its shot to stop, as a rule), and a bird standing ready on the slingshot.
+// The moments pacing is measured by: a dying bird coming to rest (the last piece of its
+// shot to stop, as a rule), and a bird standing ready on the slingshot. A bird nudged
+// on again after a stop is traced again when it next comes to rest.
 void BirdVorl::OnFrame() {
     CharacterVorl::OnFrame();
-    if (_stillTraced || !IsDying() || HasDied()) return;
+    if (!IsDying() || HasDied()) return;
     const sf::Rigidbody2D* rb = _rigidBody.Get();
-    if (rb && rb->Velocity().Length() < 0.001f) {
-        _stillTraced = true;
-        sf::Trace::Emit("still", {{"object", GetObject().Name()}});
-    }
+    if (!rb) return;
+    const bool still = rb->Velocity().Length() < _restSpeed;
+    if (still && !_stillTraced) sf::Trace::Emit("still", {{"object", GetObject().Name()}});
+    _stillTraced = still;
 }
 
 void BirdVorl::IdleJump() {
@@ -238,7 +240,7 @@ void BirdVorl::CheckVelocityToDie() {
     }
     const sf::Rigidbody2D* rb = _rigidBody.Get();
     const float speed = rb ? rb->Velocity().Length() : 0.0f;
-    if (speed >= 0.001f) {
+    if (speed >= _restSpeed) {
         ++_movingChecks;
         // The tolerance keeps summed 1/60 s frames from falling a hair short.
         if (sf::Time::GameTime() - _contactTime < kSecondsBeforeRest - 1e-6) return;

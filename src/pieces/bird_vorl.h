@@ -33,9 +33,11 @@ public:
     float _linearDampingAfterHit = -1;
     float _angularDampingAfterHit = -1;
     // The rest checks after the first contact: the first after _firstRestCheck seconds,
-    // then every _restCheckInterval seconds.
+    // then every _restCheckInterval seconds; a bird slower than _restSpeed (world units
+    // per second) is at rest.
     float _firstRestCheck = 3;
     float _restCheckInterval = 1;
+    float _restSpeed = 0.001f;
 
     bool IsSelected() const { return _isSelected; }
     void SetIsSelected(bool v) { _isSelected = v; }

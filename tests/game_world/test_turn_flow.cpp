@@ -4,6 +4,7 @@
 #include "input_camera/score_hud.h"
 #include "pieces/particle_vorl.h"
 #include "pieces/vl_pig.h"
+#include "support/recorders.h"
 
 namespace {
 
@@ -104,6 +105,88 @@ TEST_F(TurnFlowTest, KillBirdSummonsTheNextBird) {
     // A bird that is not listed changes nothing.
     world->KillBird(first);
     EXPECT_EQ(world->_birds.size(), 2u);
+}
+
+// With a calm wait the next bird is called only once nothing measured moves faster than
+// the calm speed, or when the wait runs out; a waiting bird's death still calls the
+// current bird back at once.
+TEST_F(TurnFlowTest, TheNextBirdWaitsForTheStructureToCalm) {
+    enum Traced { kNothing, kCalm, kStillMoving };  // what the trace says of the wait
+    struct Case {
+        const char* name;
+        float speed;      // of a body under "Blocks", or of a pig
+        bool pig;
+        double stopAt;    // seconds after the death at which it stops; < 0: never
+        size_t dying;     // the listed bird that dies
+        double calledAt;  // seconds after the death at which the next bird is called
+        Traced traced;
+    } cases[] = {
+        {"a block slower than the calm speed", 0.2f, false, -1, 0, 0, kNothing},
+        {"a block moving until 1 s", 0.5f, false, 1, 0, 1, kCalm},
+        {"a pig rolling until 0.5 s", 0.5f, true, 0.5, 0, 0.5, kCalm},
+        {"a block that never stops", 0.5f, false, -1, 0, 2, kStillMoving},
+        {"a waiting bird dies", 0.5f, false, -1, 1, 0, kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        support::TraceRecorder trace;
+        world->_calmWait = 2;
+        world->_calmSpeed = 0.3f;
+        sf::Rigidbody2D* moving = nullptr;
+        if (c.pig) {
+            moving = world->_pigs.at(0)->GetComponent<sf::Rigidbody2D>();
+            moving->SetGravityScale(0);
+        } else {
+            moving = &Mover(0);
+        }
+        moving->SetVelocity({c.speed, 0});
+        Frames(1);
+        BirdVorl* called = Bird(c.dying == 0 ? 1 : 0);
+        world->KillBird(Bird(c.dying));
+        ASSERT_EQ(world->GetCurrentBird(), called);
+        int frames = 0;
+        while (!called->JumpToSlingshot() && frames < 4 * 60) {
+            if (c.stopAt >= 0 && frames == static_cast<int>(c.stopAt * 60)) moving->SetVelocity({0, 0});
+            Frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(called->JumpToSlingshot()) << "never called";
+        EXPECT_NEAR(frames, c.calledAt * 60, 1);
+        EXPECT_EQ(Gravity(called->GetObject()), 0.0f);
+        const auto calm = trace.Events("calm");
+        ASSERT_EQ(calm.size(), c.traced == kNothing ? 0u : 1u);
+        if (c.traced != kNothing) {
+            EXPECT_EQ(calm[0].value("calm", false), c.traced == kCalm);
+        }
+    }
+}
+
+// A bird grabbed in the line-up while it waits to be called stays the player's: it is
+// held without gravity and never sent to the slingshot from under the finger.
+TEST_F(TurnFlowTest, ANextBirdGrabbedWhileItWaitsIsNotCalledLater) {
+    world->_calmWait = 2;
+    world->_calmSpeed = 0.3f;
+    sf::Rigidbody2D& mover = Mover(0);
+    Frames(1);
+    BirdVorl* next = Bird(1);
+    world->KillBird(Bird(0));
+    Frames(10);
+    ASSERT_FALSE(next->JumpToSlingshot());
+    const sf::Vec3 grabbedAt = next->GetObject().Position();
+    ASSERT_GT((grabbedAt - world->SelectionPoint()).xy().Length(), 0.5f) << "waits in the line-up";
+    support::TraceRecorder trace;
+    next->SelectBird();
+    Frames(1);
+    mover.SetVelocity({0, 0});
+    Seconds(3);
+    EXPECT_TRUE(trace.Events("calm").empty()) << "called after all";
+    EXPECT_TRUE(trace.Events("ready").empty());
+    ExpectNear(next->GetObject().Position(), grabbedAt, 0.01f);
+    EXPECT_EQ(Gravity(next->GetObject()), 0.0f);
 }
 
 TEST_F(TurnFlowTest, FirstLossOpensTheContinueOfferThenTheRewardAddsOneBird) {

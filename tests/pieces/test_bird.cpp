@@ -149,6 +149,29 @@ TEST(Bird, DiesOnceStillAfterItsFirstContactPastTheSlingshot) {
     EXPECT_EQ(deaths[0]["effect"], true);
 }
 
+// The trace marks each time a dying bird comes to rest, so the wait for the next bird is
+// measured from the stop that ended the turn, not from one it was knocked out of.
+TEST(Bird, StillIsTracedEachTimeTheDyingBirdComesToRest) {
+    Ready r;
+    TraceLog trace;
+    r.bird->_firstRestCheck = 6;  // room for a stop, a push and a second stop
+    r.bird->SelectBird();
+    r.bird->GetObject().SetPosition(r.s + sf::Vec3(-0.35f, -0.25f, 0));
+    r.bird->LaunchBird();
+    auto stills = [&] { return trace.Events("still").size(); };
+    ASSERT_TRUE(r.w.SecondsUntil(5, [&] { return stills() > 0; })) << "never came to rest";
+    ASSERT_TRUE(r.bird->IsDying());
+    r.w.Seconds(0.5);
+    EXPECT_EQ(stills(), 1u) << "traced again while lying still";
+    r.bird->RigidBody()->SetVelocity({2, 1});
+    r.w.Frames(2);
+    ASSERT_GT(r.bird->RigidBody()->Velocity().Length(), r.bird->_restSpeed);
+    EXPECT_EQ(stills(), 1u);
+    EXPECT_TRUE(r.w.SecondsUntil(5, [&] { return stills() > 1; })) << "the second stop is not traced";
+    EXPECT_EQ(stills(), 2u);
+    EXPECT_FALSE(r.bird->HasDied()) << "died before its first rest check";
+}
+
 // A dying bird that leaves the level sideways dies there (velocity zeroed); a speed
 // check falling due in that moment must not cancel its removal.
 TEST(Bird, ASpeedCheckAfterTheDeathKeepsTheRemoval) {
@@ -218,8 +241,11 @@ TEST(Bird, InFrontOfTheSlingshotIsStrict) {
 // A dying bird rolling down a plank a fraction of a degree off level keeps a steady
 // speed above the rest limit, and Box2D never puts it to sleep: its turn still ends 15 s
 // after its first contact, as at rest, and the next bird is called. A bird that comes to
-// rest by itself ends at the first check that finds it so.
+// rest by itself ends at the first check that finds it so; with the template's rest
+// speed a bird creeping slower than that counts as at rest.
 TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
+    constexpr float kStill = 0.001f;  // the rest speed of a bird without the template's
+    constexpr float kTemplate = -1;   // the template's own rest speed
     struct Case {
         const char* name;
         float slopeDeg;  // the plank falls to the right
@@ -227,6 +253,7 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         bool settles;
         bool damped = false;  // the template's damping after a hit, else the flight's
         int atLeastSeconds = 0;
+        float restSpeed = kStill;
     } cases[] = {
         {"creeping down a 0.08 degree plank", 0.08f, 0.3f, true},
         {"rolling down a 0.5 degree plank", 0.5f, 0, true},
@@ -236,6 +263,10 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         {"damped, rolling fast on a level plank", 0, 5.0f, false, true},
         {"damped, creeping down a 0.06 degree plank", 0.06f, 0.3f, false, true},
         {"undamped, rolling fast on a level plank", 0, 5.0f, false, false, 6},
+        // About 0.016 units/s down the 0.08 degree plank: at rest for the template, at
+        // its first check; 0.1 units/s down the 0.5 degree one is not.
+        {"template rest speed, creeping down a 0.08 degree plank", 0.08f, 0.3f, false, false, 3, kTemplate},
+        {"template rest speed, rolling down a 0.5 degree plank", 0.5f, 0, true, false, 0, kTemplate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +279,8 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         // the bird moving.
         bird._firstRestCheck = 3;
         bird._restCheckInterval = 1;
+        ASSERT_GT(bird._restSpeed, 0.01f) << "the template's rest speed";
+        if (c.restSpeed != kTemplate) bird._restSpeed = c.restSpeed;
         if (!c.damped) bird._linearDampingAfterHit = bird._angularDampingAfterHit = -1;
         sf::Object& plank = w.engine.ActiveScene().CreateObject("Plank");
         plank.SetActive(false);  // its shape is built from the fields set before it wakes
@@ -266,6 +299,7 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         bird.RigidBody()->SetVelocity(sf::Vec2{1, -slope}.Normalized() * c.push);
         bird.RigidBody()->SetAngularVelocity(-c.push / radius * 57.29578f);
         sf::Handle<BirdVorl> held(&bird);
+        const float restSpeed = bird._restSpeed;
         int contact = -1, death = -1;
         float lastSpeed = 0;
         for (int f = 0; f < 60 * 40 && death < 0; ++f) {
@@ -279,14 +313,14 @@ TEST(Bird, TheTurnEndsAtRestOrFifteenSecondsAfterTheFirstContact) {
         const auto settled = trace.Events("bird-settled");
         if (c.settles) {
             EXPECT_NEAR(death - contact, 15 * 60, 2) << "not at the check 15 s after the contact";
-            EXPECT_GE(lastSpeed, 0.001f) << "it came to rest by itself";
+            EXPECT_GE(lastSpeed, restSpeed) << "it came to rest by itself";
             ASSERT_EQ(settled.size(), 1u);
             EXPECT_EQ(settled[0]["object"], "bird_0");
             EXPECT_EQ(settled[0]["checks"], 13);
         } else {
             EXPECT_LT(death - contact, c.damped ? 3 * 60 + 2 : 12 * 60) << "at rest, yet held its turn";
             EXPECT_GE(death - contact, c.atLeastSeconds * 60);
-            EXPECT_LT(lastSpeed, 0.001f);
+            EXPECT_LT(lastSpeed, restSpeed);
             EXPECT_TRUE(settled.empty());
         }
         EXPECT_EQ(trace.Events("death").at(0)["effect"], true);

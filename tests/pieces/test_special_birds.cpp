@@ -342,13 +342,18 @@ TEST(SpecialBirds, WhiteBirdDropsTheEggWhichBreaksOnTheGround) {
     EXPECT_EQ(w.world->_birds.size(), 1u) << "the egg is no bird of the level";
     EXPECT_NE(eggObject->Tag(), "Bird");
 
+    auto eggDeaths = [&] {
+        return std::count_if(trace.lines.begin(), trace.lines.end(), [](const nlohmann::json& l) {
+            return l.value("event", "") == "death" && l.value("kind", "") == "egg";
+        });
+    };
+    ASSERT_TRUE(w.SecondsUntil(3, [&] { return eggDeaths() > 0; })) << "the egg never broke";
+    // The bird, pushed up, is still in the air: a contact with its own egg would have
+    // started its death.
+    EXPECT_FALSE(white.IsDying()) << "the egg hit its own bird";
     w.Seconds(3);
-    auto eggDeaths = std::count_if(trace.lines.begin(), trace.lines.end(), [](const nlohmann::json& l) {
-        return l.value("event", "") == "death" && l.value("kind", "") == "egg";
-    });
-    EXPECT_EQ(eggDeaths, 1) << "broke at its first contact";
+    EXPECT_EQ(eggDeaths(), 1) << "broke at its first contact";
     EXPECT_FALSE(eggObject.Alive()) << "removed after its debris";
-    EXPECT_FALSE(white.HasDied()) << "the egg does not hit its own bird";
 }
 
 TEST(SpecialBirds, TheEggHurtsThePigItFallsOn) {

@@ -142,9 +142,12 @@ def bird_clips(name):
         clips += [None, None, f'Sounds/special_{BIRD_CRY[name]}']
     return clips
 # Linear and angular damping from a bird's first contact on: it stops rolling soon; and
-# its rest checks, the first 1 s after that contact, then every 0.25 s.
+# its rest checks, the first 1 s after that contact, then every 0.05 s. A damped roll
+# fades out slowly: the last second before 0.001 units/s moves a bird by a pixel or two,
+# so the bird counts as at rest below REST_SPEED.
 AFTER_HIT = (1.0, 8.0)
-REST_CHECKS = (1.0, 0.25)
+REST_CHECKS = (1.0, 0.05)
+REST_SPEED = 0.05
 
 # A bird template carries the birds' scale, so its sprite, collider (and the white bird's
 # egg) grow together. The pull radius and the launch force are set together: a full pull
@@ -170,7 +173,7 @@ for name, (colour, radius, mass, force, wood) in BIRDS.items():
         debris_effect([f'Prefabs/GameWorld/Particles/Characters/Feather_{colour}'], 1, 4, (0.6, 1.2), 0.2),
         {'type': 'BirdVorl', '_life': 10, '_clips': bird_clips(name),
          '_linearDampingAfterHit': AFTER_HIT[0], '_angularDampingAfterHit': AFTER_HIT[1],
-         '_firstRestCheck': REST_CHECKS[0], '_restCheckInterval': REST_CHECKS[1],
+         '_firstRestCheck': REST_CHECKS[0], '_restCheckInterval': REST_CHECKS[1], '_restSpeed': REST_SPEED,
          '_maxTimeToBlink': 3, '_dragSpeed': 10, '_dragRadius': field.PULL_RADIUS, '_launchGravity': 1,
          '_woodDamage': wood, '_stoneDamage': 1, '_iceDamage': 1, '_blockDamage': 1,
          '_jumpForce': round(mass * 150, 3), '_launchForce': launch_force(force), '_maxTimeToJump': 3},
@@ -231,6 +234,7 @@ for name in sorted(HAND_KEPT):
             c['_clips'] = bird_clips(name)
             c['_linearDampingAfterHit'], c['_angularDampingAfterHit'] = AFTER_HIT
             c['_firstRestCheck'], c['_restCheckInterval'] = REST_CHECKS
+            c['_restSpeed'] = REST_SPEED
             c['_dragRadius'] = field.PULL_RADIUS
             c['_launchForce'] = launch_force(BIRDS[name][3])
             if name == 'BirdBlack':

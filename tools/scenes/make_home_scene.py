@@ -102,6 +102,11 @@ def ground():
                             "sharedMaterial": "PhysicsMaterials/Stone"}]}
 
 
+# The next bird is called once nothing of the structure moves faster than CALM[1] units/s
+# (a block still coming down moves at several), at most CALM[0] s after the last bird's death.
+CALM = (3.0, 0.5)
+
+
 def controller():
     return {
         "name": "GameWorld",
@@ -109,6 +114,7 @@ def controller():
             {"type": "AudioSource", "playOnAwake": False},
             {"type": "GameWorldVorl",
              "_isSimulation": False, "_timesToGiveUp": 3, "_timeToResetLevel": 1, "_birdsAmounInARow": 5,
+             "_calmWait": CALM[0], "_calmSpeed": CALM[1],
              "_clips": [clip("Sounds/level_start_0"), clip("Sounds/level_start_1")],
              "AddParent": {"ref": "AddParent"},
              "EnemyParent": [{"EnemyImage": [sprite(f"Sprites/Blocks/{k}_{i}") for i in range(4)]} for k in KINDS],
