@@ -583,7 +583,12 @@ def _(b):
 
 @level(2, "Frozen shelves", [BL], -3.6)
 def _(b):
-    shelves(b, 6.4, (1.2, 2.05, 2.9))
+    # Shelves straight above one another: a bird that knocks one pig off falls clear of
+    # the shelves below it, and only the split's fan reaches all three.
+    for h, dx in ((1.0, 0.0), (2.1, 0.0), (3.2, 0.0)):
+        x = b.at(6.4) + dx
+        t = b.platform(x, 0.6, b.up(h), 0.1)
+        b.pig(S, x - 0.15, t)
     b.room(0, 0, "ice")
 
 
