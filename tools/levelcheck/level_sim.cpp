@@ -7,6 +7,7 @@
 #include "game_world/level_manager.h"
 #include "input_camera/score_hud.h"
 #include "pieces/bird_vorl.h"
+#include "pieces/block_vorl.h"
 #include "pieces/game_object_vorl.h"
 #include "pieces/vl_pig.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,7 @@ namespace levelcheck {
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kLevelHalfWidth = 12.75f;
+constexpr int64_t kPigPoints = 50;  // what a pig's death scores
 
 sf::Object& Definition(int map, int level) {
     if (!NewLevelSelectParent::Instance) throw std::runtime_error("the home scene has no NewLevelSelectParent");
@@ -97,6 +99,16 @@ int64_t LevelSim::TargetScore(int map, int level) const {
     LevelManager& m = Manager(map, level);
     m.ScoreMethod();
     return std::stoll(m.Score_Count);
+}
+
+int64_t LevelSim::AllPoints(int map, int level) const {
+    LevelManager& m = Manager(map, level);
+    int64_t total = 0;
+    for (const auto& structure : m.EnemyPrefab)
+        if (structure)
+            for (sf::Object* c : structure->Children())
+                if (auto* block = c->GetComponent<BlockVorl>()) total += block->_points;
+    return total + kPigPoints * static_cast<int64_t>(m.PigPrefab.size());
 }
 
 std::string LevelSim::LevelName(int map, int level) const { return Definition(map, level).Name(); }

@@ -61,6 +61,8 @@ public:
     int LevelCount(int map) const;
     // The level definition's target score (its LevelManager's ScoreMethod).
     int64_t TargetScore(int map, int level) const;
+    // What breaking everything scores: every block of every structure and every pig.
+    int64_t AllPoints(int map, int level) const;
     std::string LevelName(int map, int level) const;
 
     // Builds the level as the level grid does, with the authored (hard) line-up.

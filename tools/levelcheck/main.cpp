@@ -1,7 +1,7 @@
 // levelcheck: proves every level of the home scene works, headless.
 //
 //   levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N]
-//              [--beam B] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]
+//              [--beam B] [--open-targets] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]
 //
 // For each level: the data check, then (1) it comes exactly to rest without a shot
 // and no piece starts outside the level's side limits, (2) a search over pulls finds
@@ -17,7 +17,10 @@
 // (summary.h). --framing prints instead how each level's opening view fills windows of
 // 1280x720, 800x600, 2400x1080 and 2520x1080 (bird and pull on screen, structure, sky
 // and ground shares, zoom range, pan reach) against the goals of a big, readable play
-// field. Exit 1 when a level or a goal fails.
+// field. --open-targets rates every level against all its points (every block and pig)
+// instead of its target, so that the search does not stop at the target's three stars
+// and reports the best it can find: what tools/levels/targets.py sets targets from.
+// Exit 1 when a level or a goal fails.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -48,6 +51,7 @@ struct Options {
     bool power = true;
     bool powerKey = false;
     bool framing = false;
+    bool openTargets = false;
     int jobs = 0;
     int beam = 3;
     std::string report, sheet, shots;
@@ -56,7 +60,7 @@ struct Options {
 int Usage(const std::string& why) {
     std::cerr << "levelcheck: " << why << "\n"
               << "usage: levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N] "
-                 "[--beam B] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]\n";
+                 "[--beam B] [--open-targets] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]\n";
     return 2;
 }
 
@@ -74,8 +78,12 @@ nlohmann::json ShotsJson(const std::vector<Shot>& shots) {
 nlohmann::json CheckLevel(LevelSim& sim, int map, int level, const Options& o) {
     const auto t0 = std::chrono::steady_clock::now();
     nlohmann::json r = {{"map", map}, {"level", level}, {"name", sim.LevelName(map, level)}};
-    const int64_t target = sim.TargetScore(map, level);
-    r["target"] = target;
+    const int64_t allPoints = sim.AllPoints(map, level);
+    const int64_t target = o.openTargets ? allPoints : sim.TargetScore(map, level);
+    r["target"] = sim.TargetScore(map, level);
+    r["all_points"] = allPoints;
+    r["rated_against"] = target;
+    if (o.openTargets) r["open_target"] = true;
     AcquireSlot();
     sim.Build(map, level);
     const LevelCounts counts = sim.Counts();
@@ -143,10 +151,12 @@ std::string Line(const nlohmann::json& r) {
     } else if (!r.value("cleared", false)) {
         what = "NOT CLEARED by " + std::to_string(r.value("evaluations", 0)) + " tries";
     } else {
-        std::snprintf(buf, sizeof buf, "cleared: first %lld (%d*), best %lld (%d*) of target %lld, %d tries",
+        const bool open = r.value("open_target", false);
+        std::snprintf(buf, sizeof buf, "cleared: first %lld (%d*), best %lld (%d*) of %s %lld, %d tries",
                       static_cast<long long>(r["first"]["score"].get<int64_t>()), r["first"]["stars"].get<int>(),
                       static_cast<long long>(r["best"]["score"].get<int64_t>()), r["best"]["stars"].get<int>(),
-                      static_cast<long long>(r["target"].get<int64_t>()), r.value("evaluations", 0));
+                      open ? "all points" : "target", static_cast<long long>(r["rated_against"].get<int64_t>()),
+                      r.value("evaluations", 0));
         what = buf;
         if (r.contains("power_key")) {
             const auto& n = r["no_power"];
@@ -213,6 +223,7 @@ int main(int argc, char** argv) {
             else if (a == "--no-power") o.power = false;
             else if (a == "--power-key") o.powerKey = true;
             else if (a == "--framing") o.framing = true;
+            else if (a == "--open-targets") o.openTargets = true;
             else if (a == "--jobs") o.jobs = std::stoi(value("--jobs"));
             else if (a == "--beam") o.beam = std::stoi(value("--beam"));
             else if (a == "--report") o.report = value("--report");
@@ -288,7 +299,7 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     for (auto& r : results) failed += !Passed(r);
-    const std::vector<Figure> figures = Summarize(results, o.full, o.powerKey && o.power);
+    const std::vector<Figure> figures = Summarize(results, o.full && !o.openTargets, o.powerKey && o.power);
     std::cout << "figures:\n" << FiguresTable(figures);
     if (!o.report.empty()) {
         // The opening view of each level at 1280x720, measured on an engine of its own
@@ -301,6 +312,7 @@ int main(int argc, char** argv) {
                                              {"sky", f.skyShare},         {"ground", f.groundShare},
                                              {"pull_px", f.pullPx},       {"view_width", f.viewWidth}};
         nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"},
+                              {"open_targets", o.openTargets}, {"beam", o.beam},
                               {"levels", results}, {"figures", FiguresJson(figures)}};
         std::ofstream(o.report) << rep.dump(1) << "\n";
         std::cout << "report: " << o.report << " (with each level's opening view at 1280x720)\n";

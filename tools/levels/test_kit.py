@@ -8,6 +8,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 import maps  # noqa: E402
+import targets  # noqa: E402
 
 
 class Refusals(unittest.TestCase):
@@ -77,6 +78,39 @@ class Targets(unittest.TestCase):
             first, rest = lv._groups()
             self.assertEqual(len(first) + len(rest), 6)
             self.assertGreaterEqual(len(first), 1)
+
+    def test_the_three_star_line_sits_between_the_first_and_the_best_clear(self):
+        b = kit.Build()
+        for i in range(40):
+            b.put("coco", i * 0.5, 0)  # 30 points each: targets 80, 110, ... 1250
+        b.pig("BasicSmall", 21, 0)
+        options = targets.steps(maps.Level(0, 0, "test", ["BirdRed"], 0.0, b))
+        self.assertEqual((options[0], options[-1]), (80, 1250))
+        # (first clear, best clear): the line keeps a tenth of the score or a block's
+        # points clear of each; without that much room there is no such target.
+        for first, best, room in [(300, 600, True), (500, 560, False), (400, 480, False), (200, 290, True)]:
+            t = targets.between(options, first, best, 0.1)
+            if not room:
+                self.assertIsNone(t, f"{first} -> {best}")
+                continue
+            self.assertIn(t, options)
+            self.assertGreaterEqual(targets.line(t), first + max(0.1 * first, 30), f"{first} -> {best}")
+            self.assertLess(targets.line(t) + max(0.1 * best, 30), best, f"{first} -> {best}")
+            self.assertEqual(kit_stars(first, t), 2)
+            self.assertEqual(kit_stars(best, t), 3)
+        # A generous target gives the first clear three stars, with room, but does not
+        # give them away: its line stays near the first clear (or the target is all there is).
+        for first in (200, 530, 1100, 2000):
+            t = targets.generous(options, first, 0.1)
+            self.assertEqual(kit_stars(first, t), 3)
+            self.assertEqual(kit_stars(first - max(0.1 * first, 30), t), 3)
+            self.assertTrue(targets.line(t) >= 0.7 * first or t == options[-1], f"{first}: {t}")
+
+
+def kit_stars(score, target):
+    """The in-level rating: more than a third for two stars, more than two for three."""
+    third = target // 3
+    return 1 if score <= third else 2 if score <= 2 * third else 3
 
 
 if __name__ == "__main__":
