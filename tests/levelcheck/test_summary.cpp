@@ -144,3 +144,28 @@ TEST(LevelcheckPowers, NamesTheBirdsWithoutWhosePowerNoClearIsFound) {
         EXPECT_EQ(levelcheck::PowersNeeded(c.kinds, clears), c.needed);
     }
 }
+
+TEST(LevelcheckFigures, ReportsRunAMapAtATimeMergeIntoOneSetOfLevels) {
+    auto report = [](std::vector<json> levels, bool openTargets = false, bool powerKey = true) {
+        return json{{"mode", "full"}, {"power", true}, {"power_key", powerKey}, {"open_targets", openTargets},
+                    {"levels", std::move(levels)}};
+    };
+    json rerun = Level(0, 1, 30);
+    const auto m = levelcheck::MergeReports({{"map1.json", report({Level(1, 0, 18), Level(1, 1, 18)})},
+                                             {"map0.json", report({Level(0, 1, 18), Level(0, 0, 18)})},
+                                             {"again.json", report({rerun})}});
+    ASSERT_EQ(m.levels.size(), 4u);
+    std::vector<std::pair<int, int>> order;
+    for (const json& r : m.levels) order.emplace_back(r["map"].get<int>(), r["level"].get<int>());
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(m.levels[1]["blocks"], 30);  // the later run of a level counts
+    EXPECT_TRUE(m.full);
+    EXPECT_TRUE(m.powers);
+
+    // A report rated against all points, or searched without the powers off, leaves the
+    // star and power figures unmeasured for the whole set.
+    EXPECT_FALSE(levelcheck::MergeReports({{"a", report(Map(0))}, {"b", report(Map(1), true)}}).full);
+    EXPECT_FALSE(levelcheck::MergeReports({{"a", report(Map(0))}, {"b", report(Map(1), false, false)}}).powers);
+    EXPECT_THROW(levelcheck::MergeReports({{"a", report(Map(0))}, {"notes.json", json{{"levels", 3}}}}),
+                 std::runtime_error);
+}

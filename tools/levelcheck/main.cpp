@@ -1,7 +1,8 @@
 // levelcheck: proves every level of the home scene works, headless.
 //
-//   levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N]
+//   levelcheck [--map M]... [--level L]... [--full] [--no-power] [--power-key] [--jobs N]
 //              [--beam B] [--open-targets] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]
+//   levelcheck --summarize REPORT... [--report FILE]
 //
 // For each level: the data check, then (1) it comes exactly to rest without a shot
 // and no piece starts outside the level's side limits, (2) a search over pulls finds
@@ -20,7 +21,8 @@
 // field. --open-targets rates every level against all its points (every block and pig)
 // instead of its target, so that the search does not stop at the target's three stars
 // and reports the best it can find: what tools/levels/targets.py sets targets from.
-// Exit 1 when a level or a goal fails.
+// --summarize prints the figures of reports run separately (a map at a time) as one
+// set of levels, and with --report writes them as one report. Exit 1 when a level fails.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -46,12 +48,13 @@ namespace {
 
 struct Options {
     std::vector<int> maps;
-    int level = -1;
+    std::vector<int> levels;  // empty: every level
     bool full = false;
     bool power = true;
     bool powerKey = false;
     bool framing = false;
     bool openTargets = false;
+    std::vector<std::string> summarize;
     int jobs = 0;
     int beam = 3;
     std::string report, sheet, shots;
@@ -59,8 +62,9 @@ struct Options {
 
 int Usage(const std::string& why) {
     std::cerr << "levelcheck: " << why << "\n"
-              << "usage: levelcheck [--map M]... [--level L] [--full] [--no-power] [--power-key] [--jobs N] "
-                 "[--beam B] [--open-targets] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]\n";
+              << "usage: levelcheck [--map M]... [--level L]... [--full] [--no-power] [--power-key] [--jobs N] "
+                 "[--beam B] [--open-targets] [--report FILE] [--sheet FILE] [--shots DIR] [--framing]\n"
+                 "       levelcheck --summarize REPORT... [--report FILE]\n";
     return 2;
 }
 
@@ -155,7 +159,7 @@ std::string Line(const nlohmann::json& r) {
         std::snprintf(buf, sizeof buf, "cleared: first %lld (%d*), best %lld (%d*) of %s %lld, %d tries",
                       static_cast<long long>(r["first"]["score"].get<int64_t>()), r["first"]["stars"].get<int>(),
                       static_cast<long long>(r["best"]["score"].get<int64_t>()), r["best"]["stars"].get<int>(),
-                      open ? "all points" : "target", static_cast<long long>(r["rated_against"].get<int64_t>()),
+                      open ? "all points" : "target", static_cast<long long>(r.value("rated_against", r.value("target", int64_t{0}))),
                       r.value("evaluations", 0));
         what = buf;
         if (r.contains("power_key")) {
@@ -201,9 +205,42 @@ std::vector<std::pair<int, int>> ChosenLevels(const LevelSim& sim, const Options
     for (int m = 0; m < sim.MapCount(); ++m) {
         if (!o.maps.empty() && std::find(o.maps.begin(), o.maps.end(), m) == o.maps.end()) continue;
         for (int l = 0; l < sim.LevelCount(m); ++l)
-            if (o.level < 0 || o.level == l) levels.emplace_back(m, l);
+            if (o.levels.empty() || std::find(o.levels.begin(), o.levels.end(), l) != o.levels.end())
+                levels.emplace_back(m, l);
     }
     return levels;
+}
+
+int SummarizeReports(const Options& o) {
+    std::vector<std::pair<std::string, nlohmann::json>> reports;
+    MergedReports merged;
+    try {
+        for (const std::string& path : o.summarize) {
+            std::ifstream in(path);
+            if (!in) throw std::runtime_error("cannot read " + path);
+            reports.emplace_back(path, nlohmann::json::parse(in));
+        }
+        merged = MergeReports(reports);
+    } catch (const std::exception& e) {
+        std::cerr << "levelcheck: " << e.what() << "\n";
+        return 2;
+    }
+    int failed = 0;
+    for (const auto& r : merged.levels) {
+        std::cout << (Passed(r) ? "ok   " : "FAIL ") << Line(r) << "\n";
+        failed += !Passed(r);
+    }
+    const std::vector<Figure> figures = Summarize(merged.levels, merged.full, merged.powers);
+    std::cout << "figures:\n" << FiguresTable(figures);
+    if (!o.report.empty()) {
+        nlohmann::json rep = {{"mode", merged.full ? "full" : "mixed"}, {"power_key", merged.powers},
+                              {"merged_from", o.summarize}, {"levels", merged.levels}, {"figures", FiguresJson(figures)}};
+        std::ofstream(o.report) << rep.dump(1) << "\n";
+        std::cout << "report: " << o.report << "\n";
+    }
+    std::cout << (failed ? "FAILED " : "passed ") << merged.levels.size() - static_cast<size_t>(failed) << "/"
+              << merged.levels.size() << " levels\n";
+    return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -218,12 +255,13 @@ int main(int argc, char** argv) {
         };
         try {
             if (a == "--map") o.maps.push_back(std::stoi(value("--map")));
-            else if (a == "--level") o.level = std::stoi(value("--level"));
+            else if (a == "--level") o.levels.push_back(std::stoi(value("--level")));
             else if (a == "--full") o.full = true;
             else if (a == "--no-power") o.power = false;
             else if (a == "--power-key") o.powerKey = true;
             else if (a == "--framing") o.framing = true;
             else if (a == "--open-targets") o.openTargets = true;
+            else if (a == "--summarize") o.summarize.push_back(value("--summarize"));
             else if (a == "--jobs") o.jobs = std::stoi(value("--jobs"));
             else if (a == "--beam") o.beam = std::stoi(value("--beam"));
             else if (a == "--report") o.report = value("--report");
@@ -234,6 +272,7 @@ int main(int argc, char** argv) {
             return Usage(e.what());
         }
     }
+    if (!o.summarize.empty()) return SummarizeReports(o);
     if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     InitJobSlots(o.jobs);
     struct SlotsGuard {
@@ -312,7 +351,7 @@ int main(int argc, char** argv) {
                                              {"sky", f.skyShare},         {"ground", f.groundShare},
                                              {"pull_px", f.pullPx},       {"view_width", f.viewWidth}};
         nlohmann::json rep = {{"mode", o.full ? "full" : "first-clear"}, {"power", o.power}, {"difficulty", "hard"},
-                              {"open_targets", o.openTargets}, {"beam", o.beam},
+                              {"open_targets", o.openTargets}, {"beam", o.beam}, {"power_key", o.powerKey},
                               {"levels", results}, {"figures", FiguresJson(figures)}};
         std::ofstream(o.report) << rep.dump(1) << "\n";
         std::cout << "report: " << o.report << " (with each level's opening view at 1280x720)\n";

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 namespace levelcheck {
 
@@ -122,6 +123,24 @@ std::vector<std::string> PowersNeeded(const std::vector<std::string>& kinds,
     for (const std::string& k : distinct)
         if (!clears({k})) needed.push_back(k);
     return needed.empty() ? distinct : needed;
+}
+
+MergedReports MergeReports(const std::vector<std::pair<std::string, nlohmann::json>>& reports) {
+    MergedReports out;
+    std::map<std::pair<int, int>, nlohmann::json> byLevel;
+    for (const auto& [name, rep] : reports) {
+        if (!rep.is_object() || !rep.contains("levels") || !rep["levels"].is_array())
+            throw std::runtime_error(name + ": not a report of the checker (no \"levels\" list)");
+        out.full = out.full && rep.value("mode", "") == "full" && !rep.value("open_targets", false);
+        out.powers = out.powers && rep.value("power_key", false) && rep.value("power", false);
+        for (const auto& r : rep["levels"]) {
+            if (!r.is_object()) throw std::runtime_error(name + ": a level that is not an object");
+            byLevel[{r.value("map", -1), r.value("level", -1)}] = r;
+        }
+    }
+    for (auto& [key, r] : byLevel) out.levels.push_back(std::move(r));
+    if (reports.empty()) out.full = out.powers = false;
+    return out;
 }
 
 nlohmann::json FiguresJson(const std::vector<Figure>& figures) {

@@ -29,6 +29,17 @@ std::vector<Figure> Summarize(const std::vector<nlohmann::json>& levels, bool fu
 std::vector<std::string> PowersNeeded(const std::vector<std::string>& kinds,
                                       const std::function<bool(const std::vector<std::string>& off)>& clears);
 
+// The levels of reports run separately (a map at a time, say), a level of a later report
+// replacing the same level of an earlier one, in map and level order. `full` and `powers`
+// tell whether every report searched in full against the real targets, and with the
+// powers off too. Throws std::runtime_error naming the report that has no levels.
+struct MergedReports {
+    std::vector<nlohmann::json> levels;
+    bool full = true;
+    bool powers = true;
+};
+MergedReports MergeReports(const std::vector<std::pair<std::string, nlohmann::json>>& reports);
+
 nlohmann::json FiguresJson(const std::vector<Figure>& figures);
 std::string FiguresTable(const std::vector<Figure>& figures);
 

@@ -250,7 +250,7 @@ def _(b):
     t = b.room(1.2, top, "wood", "ice", pig=S)
     b.put("coco", 1.2, t)
     b.pig(M, -2.6, 0)
-    b.pyramid("coco", 3.8, 0, 3)
+    b.pyramid("coco", 3.95, 0, 4)
 
 
 @level(0, "Long bridge", [Y, Y, R])
@@ -282,6 +282,8 @@ def _(b):
     b.put("coco", 0.7, top)
     t = b.pyramid("coco", -1.5, 0, 2)
     b.pig(S, -1.5, t)
+    t = b.pyramid("coco", 1.8, 0, 3)
+    b.pig(S, 1.8, t)
 
 
 @level(0, "Far perch", [R, R, R, Y], -3.6)
@@ -291,7 +293,7 @@ def _(b):
     top = b.put("icewood", 0.6, top)
     t = b.room(0.6, top, "wood", pig=S)
     b.put("ktriangl", 0.6, t)
-    b.pyramid("coco", 2.8, 0, 2)
+    b.pyramid("coco", 2.95, 0, 3)
     # Out at the end of the camera's travel, high up: only a bird sped up in flight gets there.
     perch(b, 11.6, 1.0)
 
@@ -330,7 +332,7 @@ def _(b):
     t = b.room(1.7, t, "wood")
     b.room(2.7, t - 1.22, "wood", pig=S)
     b.put("icewood", 2.2, t)
-    b.pyramid("coco", 4.2, 0, 3)
+    b.pyramid("coco", 4.2, 0, 4)
     b.outbuilding()
     b.pyramid("kice", -4.2, 0, 3)
 
@@ -345,7 +347,7 @@ def _(b):
         t = b.put("coco", x, top + 2 * 1.22)
         b.put("btriangle", x, t)
     b.pig(M, -3.6, 0)
-    b.pyramid("coco", 3.9, 0, 3)
+    b.pyramid("coco", 4.2, 0, 4)
     b.pyramid("coco", -4.6, 0, 3)
 
 
@@ -361,6 +363,7 @@ def _(b):
         tt = b.tower(x, 0, 3, "wood", "ice", pigs=[S, None, S])
         b.put("coco", x, tt)
     b.pyramid("coco", -3.7, 0, 2)
+    b.pyramid("coco", 3.8, 0, 4)
     b.outbuilding()
     perch(b, 11.6, 1.2)
 
@@ -485,7 +488,9 @@ def _(b):
     t = b.room(3.6, 0, "stone", pig=S)
     t = b.room(3.6, t, "stone")
     b.put("btriangle", 3.6, t)
-    b.pyramid("sstone", -3.6, 0, 2)
+    b.pyramid("sstone", -3.6, 0, 3)
+    t = b.pyramid("coco", 4.95, 0, 3)
+    b.pig(S, 4.95, t)
 
 
 @level(1, "Vault", [K, K], 0.8)
@@ -516,7 +521,8 @@ def _(b):
              tower_roof="stone", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
     b.pyramid("sstone", -3.2, 0, 3)
     b.pig(S, -3.2, 0.66)
-    b.pyramid("sstone", 3.7, 0, 2)
+    t = b.pyramid("coco", 4.15, 0, 4)
+    b.pig(S, 4.15, t)
 
 
 @level(1, "Iron citadel", [K, W, R, K, W])
@@ -617,6 +623,8 @@ def _(b):
     t = b.put("bice", 0, 0)
     b.put("squre", 0, t)
     b.pig(S, 0, t + 0.44)
+    t = b.pyramid("squre", 2.43, 0, 4)
+    b.pig(S, 2.43, t)
 
 
 @level(2, "Ridge", [Y, K, W, R])
@@ -630,6 +638,8 @@ def _(b):
     t = b.put("bice", 3.0, t)
     b.pig(S, 3.0, t)
     b.pyramid("squre", -2.2, 0, 3)
+    t = b.pyramid("squre", 5.0, 0, 4)
+    b.pig(S, 5.0, t)
 
 
 @level(2, "Ice well", [W, W], -1.5)
@@ -670,6 +680,8 @@ def _(b):
     t = b.put("squre", 1.5, t)
     b.put("squre", 1.5, t)
     b.pig(M, 0.5, 0)
+    t = b.pyramid("squre", 2.71, 0, 3)
+    b.pig(S, 2.71, t)
 
 
 @level(2, "Glacier fortress", [K, W, BL, Y, R])
@@ -679,6 +691,7 @@ def _(b):
              tower_roof="ice", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
     b.pyramid("squre", -3.6, 0, 3)
     b.pyramid("sice", 3.7, 0, 3)
+    b.pyramid("squre", 5.0, 0, 3)
 
 
 @level(2, "Ice palace", [W, K, BL, Y, R])
@@ -709,52 +722,54 @@ def _(b):
 
 
 # Target scores wanted, by (map, level): three stars need more than two thirds of the
-# target. Set from the checker's full search so that the first clear it finds (the plain
-# shot) falls short of three stars where a better one reaches them; early levels keep an
-# easy target.
+# target. Written by tools/levels/targets.py from the checker's full search: the first four
+# levels of a map, and every level whose plain first clear already breaks nearly all there
+# is, let that clear earn three stars; the others put the line between the first clear and
+# the best one, at least a block's points clear of each.
 TARGETS = {
-    (0, 0): 295,
+    (0, 0): 205,
     (0, 1): 465,
     (0, 2): 765,
     (0, 3): 595,
-    (0, 4): 395,
-    (0, 5): 670,
-    (0, 6): 680,
-    (0, 7): 225,
-    (0, 8): 655,
-    (0, 9): 575,
-    (0, 10): 620,
+    (0, 4): 455,
+    (0, 5): 790,
+    (0, 6): 710,
+    (0, 7): 175,
+    (0, 8): 885,
+    (0, 9): 665,
+    (0, 10): 650,
     (0, 11): 745,
-    (0, 12): 1310,
-    (0, 13): 1310,
-    (0, 14): 1485,
+    (0, 12): 1330,
+    (0, 13): 1370,
+    (0, 14): 1785,
     (1, 0): 460,
     (1, 1): 445,
     (1, 2): 450,
-    (1, 3): 205,
-    (1, 4): 690,
-    (1, 5): 785,
-    (1, 6): 340,
-    (1, 7): 190,
+    (1, 3): 135,
+    (1, 4): 620,
+    (1, 5): 810,
+    (1, 6): 360,
+    (1, 7): 445,
     (1, 8): 720,
-    (1, 9): 715,
-    (1, 10): 400,
-    (1, 11): 205,
-    (1, 12): 1385,
+    (1, 9): 1020,
+    (1, 10): 280,
+    (1, 11): 135,
+    (1, 12): 1660,
+    (1, 13): 1660,
     (1, 14): 1300,
-    (2, 0): 380,
+    (2, 0): 235,
     (2, 1): 610,
     (2, 2): 530,
-    (2, 3): 225,
+    (2, 3): 175,
     (2, 4): 205,
-    (2, 5): 290,
-    (2, 6): 780,
-    (2, 7): 625,
-    (2, 8): 185,
-    (2, 9): 250,
+    (2, 5): 260,
+    (2, 6): 1130,
+    (2, 7): 975,
+    (2, 8): 280,
+    (2, 9): 205,
     (2, 10): 365,
-    (2, 11): 635,
-    (2, 12): 1300,
+    (2, 11): 835,
+    (2, 12): 1480,
     (2, 13): 1605,
     (2, 14): 2635,
 }

@@ -11,8 +11,8 @@ finds). The first N levels of each map (default 4) are generous: their line sits
 the first clear, so the plain shot earns three stars. Every other level gets its line
 between the first clear and the best, as far from both as the target's steps allow (a
 target is its pigs and the blocks of its first structure, taken in building order, so it
-moves in steps of a block). Each side keeps at least F of the score (default 0.1) or a
-block's points, whichever is more, so that a small change in the physics does not move a
+moves in steps of a block). Each side keeps at least F of the score (default 0.03) or the
+cheapest block's points, whichever is more, so that a small change in the physics does not move a
 level across the line; a level without that much room falls back to a generous target and
 is named, for its structure to leave more standing after the plain shot. --write puts the
 targets into maps.py."""
@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 import maps  # noqa: E402
 
-BLOCK_POINTS = 30  # what a typical block scores: the least room kept on either side
+BLOCK_POINTS = 25  # what the cheapest block scores: the least room kept on either side
 
 
 def line(target):
@@ -69,7 +69,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("report")
     ap.add_argument("--generous", type=int, default=4)
-    ap.add_argument("--margin", type=float, default=0.1)
+    ap.add_argument("--margin", type=float, default=0.03)
     ap.add_argument("--write", action="store_true")
     a = ap.parse_args()
 

@@ -94,8 +94,8 @@ class Targets(unittest.TestCase):
                 self.assertIsNone(t, f"{first} -> {best}")
                 continue
             self.assertIn(t, options)
-            self.assertGreaterEqual(targets.line(t), first + max(0.1 * first, 30), f"{first} -> {best}")
-            self.assertLess(targets.line(t) + max(0.1 * best, 30), best, f"{first} -> {best}")
+            self.assertGreaterEqual(targets.line(t), first + max(0.1 * first, targets.BLOCK_POINTS), f"{first} -> {best}")
+            self.assertLess(targets.line(t) + max(0.1 * best, targets.BLOCK_POINTS), best, f"{first} -> {best}")
             self.assertEqual(kit_stars(first, t), 2)
             self.assertEqual(kit_stars(best, t), 3)
         # A generous target gives the first clear three stars, with room, but does not
@@ -103,7 +103,7 @@ class Targets(unittest.TestCase):
         for first in (200, 530, 1100, 2000):
             t = targets.generous(options, first, 0.1)
             self.assertEqual(kit_stars(first, t), 3)
-            self.assertEqual(kit_stars(first - max(0.1 * first, 30), t), 3)
+            self.assertEqual(kit_stars(first - max(0.1 * first, targets.BLOCK_POINTS), t), 3)
             self.assertTrue(targets.line(t) >= 0.7 * first or t == options[-1], f"{first}: {t}")
 
 
