@@ -108,14 +108,13 @@ void RenderContext::FillRectF(const SDL_FRect& r, SDL_Color c) {
 }
 
 void RenderContext::SetClipRect(const SDL_Rect* clip) {
+    _clipped = clip != nullptr;
     if (_signing) {
         const Call call = kClip;
         const SDL_Rect r = clip ? *clip : SDL_Rect{-1, -1, -1, -1};
         SignValues(call, r);
-        _clipped = clip != nullptr;
         return;
     }
-    _clipped = clip != nullptr;
     SDL_RenderSetClipRect(_renderer, clip);
 }
 
