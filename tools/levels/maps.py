@@ -721,11 +721,15 @@ def _(b):
     b.pyramid("sice", -4.1, 0, 5)
 
 
+# How many of each map's first levels are generous: their plain first clear earns three
+# stars while the map teaches.
+GENEROUS = [4, 4, 4]
+
 # Target scores wanted, by (map, level): three stars need more than two thirds of the
-# target. Written by tools/levels/targets.py from the checker's full search: the first four
-# levels of a map, and every level whose plain first clear already breaks nearly all there
-# is, let that clear earn three stars; the others put the line between the first clear and
-# the best one, at least a block's points clear of each.
+# target. Written by tools/levels/targets.py from the checker's full search: a map's
+# generous first levels, and every level whose plain first clear already breaks nearly all
+# there is, let that clear earn three stars; the others put the line between the first
+# clear and the best one, at least a block's points clear of each.
 TARGETS = {
     (0, 0): 205,
     (0, 1): 465,

@@ -68,7 +68,7 @@ def between(options, first, best, margin):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("report")
-    ap.add_argument("--generous", type=int, default=4)
+    ap.add_argument("--generous", type=int, default=None)
     ap.add_argument("--margin", type=float, default=0.03)
     ap.add_argument("--write", action="store_true")
     a = ap.parse_args()
@@ -87,9 +87,10 @@ def main():
         lv = maps.MAPS[m][i]
         first, best = r["first"]["score"], r["best"]["score"]
         options = steps(lv)
-        t = None if i < a.generous else between(options, first, best, a.margin)
+        n_generous = maps.GENEROUS[m] if a.generous is None else a.generous
+        t = None if i < n_generous else between(options, first, best, a.margin)
         if t is None:
-            if i >= a.generous:
+            if i >= n_generous:
                 tight.append(name)
             t = generous(options, first, a.margin)
         chosen[(m, i)] = t
