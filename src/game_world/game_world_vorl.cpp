@@ -456,11 +456,14 @@ bool GameWorldVorl::IsLevelStable() const { return GetLevelStability() == 0; }
 
 template <class Fn>
 void GameWorldVorl::ForEachMeasuredBody(bool structure, bool pigs, Fn fn) const {
-    if (structure)
-        for (sf::Object* c : LiveChildren(_blocksTransform.Get()))
-            for (auto* rb : c->GetComponentsInChildren<sf::Rigidbody2D>())
+    if (structure && _blocksTransform)
+        for (sf::Object* c : _blocksTransform->Children()) {
+            if (c->IsDestroying()) continue;
+            c->GetComponentsInChildren(_measuredScratch);
+            for (auto* rb : _measuredScratch)
                 if (!IsObjectOutOfWorld(rb->GetObject(), rb->GetObject().GetComponent<sf::Collider2D>()))
                     fn(rb->Velocity().Length());
+        }
     if (pigs)
         for (const auto& h : _pigs) {
             VLPig* pig = h.Get();

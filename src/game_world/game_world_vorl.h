@@ -10,7 +10,7 @@
 #include "platform/data/fields.h"
 #include "platform/data/resources.h"
 
-namespace sf { class Collider2D; class AudioSource; }
+namespace sf { class Collider2D; class AudioSource; class Rigidbody2D; }
 class BirdVorl;
 class VLPig;
 class ParticleVorl;
@@ -144,5 +144,6 @@ private:
     // Every body the outcome checks measure, with its speed: the structure's and the
     // living pigs', inside the level's width.
     template <class Fn> void ForEachMeasuredBody(bool structure, bool pigs, Fn fn) const;
+    mutable std::vector<sf::Rigidbody2D*> _measuredScratch;  // ForEachMeasuredBody's, asked every frame of a wait
     double _nextBirdSince = -1;  // game time of the death the next bird waits on; < 0: none
 };

@@ -4,6 +4,7 @@
 #include "input_camera/score_hud.h"
 #include "pieces/particle_vorl.h"
 #include "pieces/vl_pig.h"
+#include "support/allocation_count.h"
 #include "support/recorders.h"
 
 namespace {
@@ -163,6 +164,19 @@ TEST_F(TurnFlowTest, TheNextBirdWaitsForTheStructureToCalm) {
             EXPECT_EQ(calm[0].value("calm", false), c.traced == kCalm);
         }
     }
+}
+
+// The wait asks every frame how fast the pieces move: the asking takes nothing from the heap.
+TEST_F(TurnFlowTest, WaitingForCalmTakesNothingFromTheHeap) {
+    world->_calmWait = 2;
+    world->_calmSpeed = 0.3f;
+    Mover(0);
+    Frames(1);
+    BirdVorl* next = Bird(1);
+    world->KillBird(Bird(0));
+    Frames(2);
+    EXPECT_EQ(support::AllocationsIn([&] { Frames(30); }), 0);
+    EXPECT_FALSE(next->JumpToSlingshot()) << "still waiting";
 }
 
 // A bird grabbed in the line-up while it waits to be called stays the player's: it is

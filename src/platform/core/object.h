@@ -118,6 +118,13 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same into `out`, cleared first: for callers that ask every frame and keep
+    // their vector's room.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Object* o = this; o; o = o->_parent)
