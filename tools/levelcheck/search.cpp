@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,12 +218,27 @@ SearchResult SearchNode(LevelSim& sim, const SearchOptions& o, int depth) {
 }
 }  // namespace
 
+namespace {
+pid_t g_owner = -1;
+
+// A System V semaphore outlives the processes that use it: a checker stopped from the
+// keyboard or killed removes it on the way out. The forked children inherit the handler
+// and leave it alone.
+void OnStopSignal(int sig) {
+    if (getpid() == g_owner && g_semaphore >= 0) semctl(g_semaphore, 0, IPC_RMID);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+}  // namespace
+
 // A System V semaphore with SEM_UNDO: a process that dies holding a slot gives it back.
 void InitJobSlots(int jobs) {
     g_jobs = std::max(1, jobs);
     g_semaphore = semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
     if (g_semaphore < 0) throw std::runtime_error(std::string("semget: ") + std::strerror(errno));
     if (semctl(g_semaphore, 0, SETVAL, g_jobs) != 0) throw std::runtime_error("semctl");
+    g_owner = getpid();
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnStopSignal);
 }
 
 void FreeJobSlots() {
