@@ -9,9 +9,11 @@ once. With --min-share it exits 1 when the share is below that percentage.
 """
 import argparse
 import collections
-import json
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pacing  # noqa: E402
 
 REPO_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -25,11 +27,9 @@ def played(trace):
     # Each start of a clip is one event of its sound source (the "object" form); the
     # game's own events for the same start (with a "source") are not counted again.
     counts = collections.Counter()
-    with open(trace) as f:
-        for line in f:
-            e = json.loads(line)
-            if e.get("event") == "sound" and "object" in e and e.get("clip"):
-                counts[e["clip"]] += 1
+    for e in pacing.read(trace):
+        if e.get("event") == "sound" and "object" in e and e.get("clip"):
+            counts[e["clip"]] += 1
     return counts
 
 
