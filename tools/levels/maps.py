@@ -409,6 +409,9 @@ def _(b):
     b.pig(M, 0, 0)
     b.put("spiller", 1.0, 0)
     b.pig(S, 1.0, 0.88)
+    # Behind them a stone tower that a plain shot leaves standing and a lob brings down.
+    t = b.tower(2.3, 0, 2, "stone")
+    b.put("sblock", 2.3, t)
 
 
 @level(1, "Two ledges", [R, R, W], 8.0)
@@ -506,19 +509,28 @@ def _(b):
 
 @level(1, "Ledge fort", [W, W, R])
 def _(b):
-    t = b.ledge(0.5, 3.0, 1.0)
+    t = b.ledge(1.2, 4.4, 1.0)
     b.put("piller", -0.7, t)
     b.put("piller", -0.7, t + 1.76)
     b.pig(M, 0.3, t)
     b.put("spiller", 1.6, t)
     b.pig(S, 1.6, t + 0.88)
+    # Behind the fort a stone tower that a plain shot leaves standing and a lob brings down.
+    tt = b.tower(2.85, t, 2, "stone")
+    b.put("sblock", 2.85, tt)
 
 
 @level(1, "Canyon fort", [R, K, W, R, K])
 def _(b):
     top = b.ledge(0.6, 5.0, 0.6)
     b.castle(0.6, top, keep_floors=2, tower_floors=3, beam="blockline", post="piller",
-             tower_roof="stone", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
+             tower_roof="stone", cap="btriangle")
+    # The guards stand on the towers' roofs: a plain shot picks them off and leaves the
+    # castle, which is the three-star part.
+    roof = top + 3 * (width("stone") + height("stone"))
+    gap = width("blockline") / 2 + width("stone") / 2 + 0.02  # where castle() puts its towers
+    for x in (0.6 - gap, 0.6 + gap):
+        b.pig(S, x, roof)
     b.pyramid("sstone", -3.2, 0, 3)
     b.pig(S, -3.2, 0.66)
     t = b.pyramid("coco", 4.15, 0, 4)
@@ -723,7 +735,7 @@ def _(b):
 
 # How many of each map's first levels are generous: their plain first clear earns three
 # stars while the map teaches.
-GENEROUS = [4, 4, 4]
+GENEROUS = [4, 3, 4]
 
 # Target scores wanted, by (map, level): three stars need more than two thirds of the
 # target. Written by tools/levels/targets.py from the checker's full search: a map's
@@ -749,7 +761,7 @@ TARGETS = {
     (1, 0): 460,
     (1, 1): 445,
     (1, 2): 450,
-    (1, 3): 135,
+    (1, 3): 325,
     (1, 4): 620,
     (1, 5): 810,
     (1, 6): 360,
@@ -757,8 +769,8 @@ TARGETS = {
     (1, 8): 720,
     (1, 9): 1020,
     (1, 10): 280,
-    (1, 11): 135,
-    (1, 12): 1660,
+    (1, 11): 355,
+    (1, 12): 1460,
     (1, 13): 1660,
     (1, 14): 1300,
     (2, 0): 235,
