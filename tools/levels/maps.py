@@ -475,25 +475,25 @@ def _(b):
     t = b.platform(1.6, 1.6, 2.8)
     tt = b.room(1.6, t, "stone", pig=S)
     b.put("btriangle", 1.6, tt)
-    t = b.tower(3.8, 0, 2, "stone", pigs=[S, S])
+    # The tower at the back holds no pig: it is there to be brought down for three stars.
+    t = b.tower(3.8, 0, 2, "stone")
     b.put("btriangle", 3.8, t)
-    b.pyramid("sstone", -2.6, 0, 2)
+    b.pig(S, -2.6, b.pyramid("sstone", -2.6, 0, 2))
 
 
 @level(1, "Bridge over the gorge", [R, K, W, R])
 def _(b):
+    # The pigs hold the near side; the far ledge, the tower and the crates are the prize.
     top = b.pit(0, 2.0, 1.4, 1.2)
     t = b.room(-1.7, top, "stone", pig=S)
     b.put("sstone", -1.7, t)
-    t = b.room(1.7, top, "stone", pig=S)
+    t = b.room(1.7, top, "stone")
     b.put("sstone", 1.7, t)
-    b.pig(M, 0, 0)
-    t = b.room(3.6, 0, "stone", pig=S)
+    t = b.room(3.6, 0, "stone")
     t = b.room(3.6, t, "stone")
     b.put("btriangle", 3.6, t)
-    b.pyramid("sstone", -3.6, 0, 3)
-    t = b.pyramid("coco", 4.95, 0, 3)
-    b.pig(S, 4.95, t)
+    b.pig(S, -3.6, b.pyramid("sstone", -3.6, 0, 3))
+    b.pyramid("coco", 4.95, 0, 3)
 
 
 @level(1, "Vault", [K, K], 0.8)
@@ -537,33 +537,37 @@ def _(b):
     b.pig(S, 4.15, t)
 
 
-@level(1, "Iron citadel", [K, W, R, K, W])
+@level(1, "Iron citadel", [R, W, K, R, K])
 def _(b):
-    t = b.room(0, 0, "blockline", "piller", pig=G)
+    # The guards wait in front, in and on the near bunker; the citadel behind them is empty,
+    # and bringing it down is the three-star part.
+    t = b.room(0, 0, "blockline", "piller")
     t = b.put("blockline", 0, t)
-    t2 = b.room(-0.5, t, "stone", pig=S)
-    b.room(0.5, t, "stone", pig=S)
+    t2 = b.room(-0.5, t, "stone")
+    b.room(0.5, t, "stone")
     t = b.put("blockline", 0, t2)
     b.roof(0, t, 1.8)
     for x in (-2.3, 2.3):
-        tt = b.tower(x, 0, 3, "stone", pigs=[S, None, S])
+        tt = b.tower(x, 0, 3, "stone")
         b.put("sblock", x, tt)
-    b.bunker(-4.2, 0, "sblock", "stone", S)
-    b.bunker(4.2, 0, "sblock", "stone", S)
+    b.pig(S, -4.2, b.bunker(-4.2, 0, "sblock", "stone", S))
+    b.room(4.2, 0, "stone", "sblock")  # an empty bunker
 
 
 @level(1, "Stone bridge", [R, W, K, Y, K, R])
 def _(b):
+    # The pigs stand on the near side of the gorge; the towers and the bridge beyond are
+    # worth more than they are, for a player who brings them down before the last pig.
     top = b.pit(2.0, 2.2, 2.0, 0.8)
-    t = b.tower(0.3, top, 3, "stone", pigs=[None, S, None])
+    t = b.tower(0.3, top, 3, "stone")
     b.put("btriangle", 0.3, t)
     b.wall(4.7, top, "sstone", 2)
-    t = b.tower(3.7, top, 3, "stone", pigs=[None, None, S])
+    t = b.tower(3.7, top, 3, "stone")
     b.put("btriangle", 3.7, t)
-    b.bridge(2.0, 0, "blockline", "piller", pigs=[M])
+    b.bridge(2.0, 0, "blockline", "piller")
     t = b.room(-2.2, 0, "blockline", "piller", pig=M)
     b.roof(-2.2, t, 1.8)
-    b.pyramid("sstone", -4.0, 0, 3)
+    b.pig(S, -4.3, b.pyramid("sstone", -4.3, 0, 4))
 
 
 # ---------------------------------------------------------------- map 2: glacier
@@ -766,13 +770,13 @@ TARGETS = {
     (1, 5): 810,
     (1, 6): 360,
     (1, 7): 445,
-    (1, 8): 720,
-    (1, 9): 1020,
+    (1, 8): 670,
+    (1, 9): 540,
     (1, 10): 280,
     (1, 11): 355,
     (1, 12): 1460,
-    (1, 13): 1660,
-    (1, 14): 1300,
+    (1, 13): 1255,
+    (1, 14): 820,
     (2, 0): 235,
     (2, 1): 610,
     (2, 2): 530,
