@@ -55,6 +55,8 @@ void VLWorldAssets::CheckTemplates() {
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec)) folders.push_back(std::string(kGameWorld) + "/" + fs::relative(it->path(), root).generic_string());
     std::sort(folders.begin(), folders.end());
+    // Parsed on other threads while the templates are built here, in the same order.
+    sf::Resources::PrefetchFolders(folders);
     for (const std::string& folder : folders) sf::Resources::LoadAll(folder);
     for (const char* folder : {kBirds, kPigs}) {
         try {

@@ -17,12 +17,13 @@ constexpr int kMaxNesting = 64;
 const char* const kEntryKeys[] = {"template", "name",  "tag",        "active",
                                   "position", "rotation", "scale", "components", "children"};
 
-// The most derived class's field of that name (base fields come first).
+// The most derived class's field of that name (the last of that name in AllFields'
+// order), found without building that list: this runs for every key of every component.
 const FieldInfo* FindField(const TypeInfo& type, const std::string& name) {
-    const FieldInfo* found = nullptr;
-    for (const FieldInfo* f : type.AllFields())
-        if (f->name == name) found = f;
-    return found;
+    for (const TypeInfo* t = &type; t; t = t->Base())
+        for (auto f = t->_fields.rbegin(); f != t->_fields.rend(); ++f)
+            if (f->name == name) return &*f;
+    return nullptr;
 }
 
 const Json& Member(const Json& obj, const char* key) { return obj.find(key).value(); }

@@ -1,11 +1,13 @@
 #include "platform/data/resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include "platform/data/image_header.h"
 #include "platform/data/loader.h"
 #include "platform/data/ogg_header.h"
@@ -37,8 +39,10 @@ struct Store {
     uint64_t generation = 0;                                    // Clear calls so far
     std::map<std::string, std::unique_ptr<AudioClip>> clips;
     std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials;
-    std::string prefetchPath;            // the JSON file being parsed ahead (PrefetchJson)
-    std::future<Json> prefetched;
+    // JSON files being parsed ahead (PrefetchJson), by path with extension; each is
+    // taken by the first ReadJson of its path.
+    std::map<std::string, std::future<Json>> prefetched;
+    std::vector<std::future<void>> prefetchers;  // the threads parsing them
 };
 
 Store& S() {
@@ -298,9 +302,9 @@ fs::path Resolve(const std::string& path, const std::string& extension) {
 
 Json ReadJson(const std::string& pathWithExtension) {
     Store& s = S();
-    if (s.prefetched.valid() && s.prefetchPath == pathWithExtension) {
-        std::future<Json> done = std::move(s.prefetched);
-        s.prefetchPath.clear();
+    if (auto it = s.prefetched.find(pathWithExtension); it != s.prefetched.end()) {
+        std::future<Json> done = std::move(it->second);
+        s.prefetched.erase(it);
         return done.get();
     }
     bool exists = false;
@@ -309,23 +313,69 @@ Json ReadJson(const std::string& pathWithExtension) {
     return ParseFile(file, pathWithExtension);
 }
 
-void PrefetchJson(const std::string& pathWithExtension) {
+void PrefetchJson(const std::vector<std::string>& pathsWithExtension) {
     Store& s = S();
-    bool exists = false;
-    fs::path file;
-    try {
-        file = ResolveFile(pathWithExtension, &exists);
-    } catch (const DataError&) {
-        return;  // ReadJson reports it
+    // Resolved here, on this thread, with the checks ReadJson would make; a path that
+    // fails them is left for ReadJson to report.
+    struct Job {
+        std::string path;
+        fs::path file;
+        std::promise<Json> result;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (const std::string& path : pathsWithExtension) {
+        if (s.prefetched.count(path)) continue;
+        bool exists = false;
+        fs::path file;
+        try {
+            file = ResolveFile(path, &exists);
+        } catch (const DataError&) {
+            continue;
+        }
+        if (exists) jobs->push_back({path, std::move(file), {}});
     }
-    if (!exists) return;
+    if (jobs->empty()) return;
+    for (Job& job : *jobs) s.prefetched[job.path] = job.result.get_future();
+    const auto parse = [](Job& job) {
+        try {
+            job.result.set_value(ParseFile(job.file, job.path));
+        } catch (...) {
+            job.result.set_exception(std::current_exception());
+        }
+    };
 #ifdef __EMSCRIPTEN__
-    // A page without threads would wait for ever on an asynchronous task: parse when asked.
-    s.prefetched = std::async(std::launch::deferred, ParseFile, file, pathWithExtension);
+    // A page has no threads to parse on (and one waiting on a task would wait for
+    // ever): parsed now, in one go.
+    for (Job& job : *jobs) parse(job);
 #else
-    s.prefetched = std::async(std::launch::async, ParseFile, file, pathWithExtension);
+    // Files in the order given, taken by a few threads; the reader takes them in
+    // about that order too.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({jobs->size(), std::max(1u, cores - 1), 4});
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    for (size_t t = 0; t < threads; ++t)
+        s.prefetchers.push_back(std::async(std::launch::async, [jobs, next, parse] {
+            for (size_t i; (i = next->fetch_add(1)) < jobs->size();) parse((*jobs)[i]);
+        }));
 #endif
-    s.prefetchPath = pathWithExtension;
+}
+
+void PrefetchJson(const std::string& pathWithExtension) { PrefetchJson(std::vector<std::string>{pathWithExtension}); }
+
+void PrefetchFolders(const std::vector<std::string>& folders) {
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(Resolve(folder), ec)) {
+            std::string name = entry.path().filename().string();
+            if (!name.empty() && name[0] != '.' && ExtensionOf(name) == ".json") names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        const std::string base = Normalize(folder);
+        for (const std::string& name : names) paths.push_back(base.empty() ? name : base + "/" + name);
+    }
+    PrefetchJson(paths);
 }
 
 Scene& TemplateScene() {
@@ -492,8 +542,8 @@ uint64_t Generation() { return S().generation; }
 void Clear() {
     Store& s = S();
     ++s.generation;
-    s.prefetched = {};  // waits for it
-    s.prefetchPath.clear();
+    s.prefetchers.clear();  // waits for them
+    s.prefetched.clear();
     s.haveRealRoot = false;
     s.realRoot.reset();
     s.realFolders.clear();

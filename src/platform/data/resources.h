@@ -73,9 +73,14 @@ const PhysicsMaterial* LoadMaterial(const std::string& path);
 // Parses a JSON file under assets/ (path with extension); malformed JSON gives a
 // DataError with the byte offset.
 Json ReadJson(const std::string& pathWithExtension);
-// Starts reading and parsing a JSON file on another thread; the next ReadJson of that
-// path takes the result (or its error) instead of reading the file.
+// Starts reading and parsing JSON files on other threads; the next ReadJson of each
+// path takes its result (or its error) instead of reading the file. A file changed
+// after this and before that read is read as it was here.
 void PrefetchJson(const std::string& pathWithExtension);
+void PrefetchJson(const std::vector<std::string>& pathsWithExtension);
+// PrefetchJson of every JSON file in these folders (not their sub-folders), folder by
+// folder in file-name order, as LoadAll reads them; a missing folder has none.
+void PrefetchFolders(const std::vector<std::string>& folders);
 // Every sprite loaded so far (by templates, scenes or by path), in path order. The
 // pointers stay good until Clear, which moves Generation on.
 std::vector<const Sprite*> LoadedSprites();

@@ -463,3 +463,51 @@ TEST_F(ResourcesTest, AJsonFileParsedAheadIsTakenByItsNextReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourcesTest, FoldersParsedAheadLoadAsReadOnTheSpot) {
+    TempAssets tmp;
+    tmp.Write("assets/P/a.json", R"({"object": {"name": "A", "components": [{"type": "CatalogueMark", "value": 1}]}})");
+    tmp.Write("assets/P/b.json", R"({"physicsMaterial": {"friction": 0.25}})");
+    tmp.Write("assets/P/c.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 4"></svg>)");
+    tmp.Write("assets/P/c.svg.json", R"({"ppu": 16})");
+    tmp.Write("assets/P/Sub/d.json", R"({"object": {"name": "D"}})");
+    tmp.Write("assets/Q/e.json", R"({"object": {"name": "E", "components": [{"type": "CatalogueMark", "value": 5}]}})");
+    Resources::SetRoot(tmp.Root());
+    Resources::PrefetchFolders({"P", "Q", "NoSuchFolder"});
+    // Written after the folders were parsed ahead: P and Q read as they were, the
+    // sub-folder (not asked for) as it is now.
+    tmp.Write("assets/P/a.json", R"({"object": {"name": "A", "components": [{"type": "CatalogueMark", "value": 9}]}})");
+    tmp.Write("assets/P/Sub/d.json", R"({"object": {"name": "D2"}})");
+
+    const std::vector<Asset> p = Resources::LoadAll("P");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].object->Name(), "A");
+    EXPECT_EQ(p[0].object->GetComponent<CatalogueMark>()->value, 1);
+    EXPECT_FLOAT_EQ(p[1].material->friction, 0.25f);
+    EXPECT_FLOAT_EQ(p[2].sprite->ppu, 16);
+    EXPECT_EQ(Resources::LoadTemplate("Q/e")->GetComponent<CatalogueMark>()->value, 5);
+    EXPECT_EQ(Resources::LoadTemplate("P/Sub/d")->Name(), "D2");
+    // Each result is taken once: later reads see the file.
+    EXPECT_EQ(Resources::ReadJson("P/a.json")["object"]["components"][0]["value"], 9);
+}
+
+TEST_F(ResourcesTest, ABrokenFileParsedAheadFailsWhereItIsLoaded) {
+    TempAssets tmp;
+    tmp.Write("assets/P/a.json", R"({"object": {"name": "A"}})");
+    tmp.Write("assets/P/b.json", "{\"object\": {\"name\": ");
+    Resources::SetRoot(tmp.Root());
+    Resources::PrefetchFolders({"P"});
+    EXPECT_EQ(Resources::LoadTemplate("P/a")->Name(), "A");
+    try {
+        Resources::LoadAll("P");
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.File(), "P/b.json");
+        EXPECT_EQ(e.Place(), "byte 20");
+        EXPECT_NE(e.Message().find("unexpected end of input"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
