@@ -88,6 +88,9 @@ TTF_Font* Open(UiFont face, int pixelSize, int outline, std::string& error) {
         error = std::string("cannot read the font: ") + TTF_GetError();
         return nullptr;
     }
+    // The rounded display face is drawn at title and button sizes, where its hinting
+    // instructions change little but cost more than twice the drawing itself.
+    if (face == UiFont::Title) TTF_SetFontHinting(f, TTF_HINTING_NONE);
     if (outline > 0) TTF_SetFontOutline(f, outline);
     return f;
 }
