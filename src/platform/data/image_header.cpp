@@ -42,7 +42,7 @@ uint32_t Be32(const unsigned char* p) {
 
 }  // namespace
 
-void ReadSvgSize(const std::string& text, const std::string& rel, int& width, int& height) {
+SvgRoot ReadSvgRoot(const std::string& text, const std::string& rel) {
     // Skip the prolog (declaration, comments, doctype) to the first element.
     size_t pos = 0;
     while (true) {
@@ -66,7 +66,9 @@ void ReadSvgSize(const std::string& text, const std::string& rel, int& width, in
     if (tag != "svg" && !(tag.size() > 4 && tag.compare(tag.size() - 4, 4, ":svg") == 0))
         throw DataError(rel, BytePlace(tagStart), "not an SVG file: the first element is <" + tag + ">");
 
-    std::map<std::string, std::pair<std::string, size_t>> attrs;
+    SvgRoot root;
+    root.start = tagStart;
+    auto& attrs = root.attrs;
     pos = nameEnd;
     while (pos != std::string::npos && pos < text.size()) {
         pos = text.find_first_not_of(" \t\r\n", pos);
@@ -89,7 +91,21 @@ void ReadSvgSize(const std::string& text, const std::string& rel, int& width, in
     }
     if (pos == std::string::npos || pos >= text.size())
         throw DataError(rel, BytePlace(tagStart), "unterminated <svg> element");
+    root.closed = text[pos] == '/';
+    root.bodyStart = text.find('>', pos);
+    if (root.bodyStart != std::string::npos) ++root.bodyStart;
+    return root;
+}
 
+bool SvgLengthInPixels(const std::string& text, double& pixels) {
+    pixels = SvgLength(text);
+    return pixels >= 0;
+}
+
+void ReadSvgSize(const std::string& text, const std::string& rel, int& width, int& height) {
+    const SvgRoot root = ReadSvgRoot(text, rel);
+    const auto& attrs = root.attrs;
+    const size_t tagStart = root.start;
     auto toPixels = [&](double v, size_t at, const std::string& what) {
         if (!(v > 0) || v > 1e6) throw DataError(rel, BytePlace(at), what + " must be a positive size");
         return std::max(1, static_cast<int>(std::lround(v)));

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
 #include <cstring>
 #include <cmath>
 #include <condition_variable>
@@ -19,6 +22,7 @@
 #include "platform/core/scene.h"
 #include "platform/data/resources.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/svg_bands.h"
 
 namespace sf {
 
@@ -92,6 +96,21 @@ SDL_Surface* Decode(const std::string& file, bool vector, int width, int height,
 
 }  // namespace
 
+// The bands of one big SVG made on several threads at once. Each band is a job of the
+// image's id; the one finished last joins them and is the image's job from then on.
+struct BandSet {
+    SvgBands plan;
+    int count = 0;
+    std::vector<SDL_Surface*> parts;  // by band, as they are made
+    std::atomic<int> left{0};
+    std::mutex errorMutex;
+    std::string error;  // the first band's that failed
+    ~BandSet() {
+        for (SDL_Surface* s : parts)
+            if (s) SDL_FreeSurface(s);
+    }
+};
+
 struct TextureCache::Job {
     uint64_t id = 0;
     bool world = false;  // asked for by the world, not by an overlay
@@ -100,7 +119,43 @@ struct TextureCache::Job {
     int width = 0, height = 0;
     SDL_Surface* surface = nullptr;  // the result
     std::string error;
+    std::shared_ptr<BandSet> bands;  // one band of the image, when it is made in bands
+    int band = 0;
 };
+
+namespace {
+
+// Makes band `job.band` of its set; true when it was the last one, which then holds
+// the joined image (or why there is none).
+bool MakeBand(TextureCache::Job& job) {
+    BandSet& set = *job.bands;
+    const BandRows rows(set.plan.height, set.count, job.band);
+    const std::string text = SvgBand(set.plan, rows.drawnFirst, rows.drawn);
+    SDL_ClearError();
+    SDL_Surface* part = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+        part = IMG_LoadSizedSVG_RW(rw, set.plan.width, rows.drawn);
+        SDL_RWclose(rw);
+    }
+    if (!part) {
+        std::lock_guard<std::mutex> lock(set.errorMutex);
+        if (set.error.empty()) set.error = SDL_GetError();
+    }
+    set.parts[static_cast<size_t>(job.band)] = part;
+    if (set.left.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
+    job.surface = JoinBands(set.plan, set.parts.data(), set.count);  // frees the parts
+    std::fill(set.parts.begin(), set.parts.end(), nullptr);
+    if (!job.surface) {
+        job.error = set.error;
+    } else if (Empty(job.surface)) {
+        SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        job.error = "nothing in it can be drawn (is its body broken?)";
+    }
+    return true;
+}
+
+}  // namespace
 
 // Threads that rasterise SVGs; the thread waiting for results works on the queue too.
 // Overlays' images go first, and the world's wait until none is queued or being made:
@@ -150,8 +205,8 @@ public:
         while (true) {
             if (!_done.empty()) return Pop(_done);
             if (std::unique_ptr<Job> job = Take(helpWorld)) {
-                Run(std::move(job), lock);
-                return Pop(_done);
+                Run(std::move(job), lock);  // a band may leave nothing finished yet
+                continue;
             }
             _finished.wait(lock);
         }
@@ -175,10 +230,12 @@ private:
     // Makes the job's image without the lock and puts it with the finished ones.
     void Run(std::unique_ptr<Job> job, std::unique_lock<std::mutex>& lock) {
         lock.unlock();
-        job->surface = Decode(job->file, true, job->width, job->height, job->error);
+        bool finished = true;
+        if (job->bands) finished = MakeBand(*job);
+        else job->surface = Decode(job->file, true, job->width, job->height, job->error);
         lock.lock();
         if (!job->world && --_overlaysRunning == 0) _wake.notify_all();
-        _done.push_back(std::move(job));
+        if (finished) _done.push_back(std::move(job));
         _finished.notify_all();
     }
     void Loop() {
@@ -435,16 +492,24 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
     t.askH = height;
     if (_background && sprite.vector && (_passJobs > 0 || int64_t(width) * height >= kBackgroundPixels) &&
         BackgroundThreads()) {
-        auto job = std::make_unique<Job>();
-        job->id = t.job = _nextJob++;
-        job->sprite = &sprite;
-        job->file = sprite.file.string();
-        job->name = FileName(sprite);
-        job->width = t.width = width;
-        job->height = t.height = height;
-        job->world = !_overlays;
-        if (job->world) _held.push_back(std::move(job));
-        else _workers->Push(std::move(job));
+        t.job = _nextJob++;
+        t.width = width;
+        t.height = height;
+        const std::shared_ptr<BandSet> bands = PlanBands(sprite, width, height);
+        for (int band = 0; band < (bands ? bands->count : 1); ++band) {
+            auto job = std::make_unique<Job>();
+            job->id = t.job;
+            job->sprite = &sprite;
+            job->file = sprite.file.string();
+            job->name = FileName(sprite);
+            job->width = width;
+            job->height = height;
+            job->world = !_overlays;
+            job->bands = bands;
+            job->band = band;
+            if (job->world) _held.push_back(std::move(job));
+            else _workers->Push(std::move(job));
+        }
         _outstanding.push_back(t.job);
         ++_passJobs;
         ++_backgroundRasterisations;
@@ -513,6 +578,29 @@ void TextureCache::BeginBackground() {
 void TextureCache::BeginOverlays() { _overlays = true; }
 
 void TextureCache::EndBackground() { _background = _overlays = false; }
+
+std::shared_ptr<BandSet> TextureCache::PlanBands(const Sprite& sprite, int width, int height) {
+    const int64_t pixels = int64_t(width) * height;
+    const int threads = _workers ? static_cast<int>(_workers->Threads()) : 0;
+    // The thread that waits for the picture makes bands too.
+    const int count = static_cast<int>(std::min<int64_t>(threads + 1, pixels / kBandPixels));
+    if (count < 2) return nullptr;
+    std::string text;
+    if (std::FILE* f = std::fopen(sprite.file.c_str(), "rb")) {
+        char buf[65536];
+        size_t got = 0;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+        std::fclose(f);
+    }
+    std::optional<SvgBands> plan = PlanSvgBands(text, width, height);
+    if (!plan || plan->height < count) return nullptr;
+    auto set = std::make_shared<BandSet>();
+    set->plan = std::move(*plan);
+    set->count = count;
+    set->parts.assign(static_cast<size_t>(count), nullptr);
+    set->left = count;
+    return set;
+}
 
 bool TextureCache::BackgroundThreads() {
     if (!_workers) _workers = std::make_unique<Workers>();

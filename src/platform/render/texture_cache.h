@@ -160,8 +160,15 @@ private:
     void QueueAhead();
     void MakeAhead();
 
+public:
     struct Job;
+    // An image of at least twice this is made in bands of about this many pixels, on
+    // as many threads as there are.
+    static constexpr int64_t kBandPixels = 48 * 1024;
+
+private:
     class Workers;
+    std::shared_ptr<struct BandSet> PlanBands(const Sprite& sprite, int width, int height);
     // Gives a finished job's image to its texture: the texture, or nullptr when it is
     // gone meanwhile or the image is broken.
     Texture* Complete(std::unique_ptr<Job> job);
