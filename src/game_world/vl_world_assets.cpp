@@ -56,6 +56,7 @@ void VLWorldAssets::CheckTemplates() {
         if (it->is_directory(ec)) folders.push_back(std::string(kGameWorld) + "/" + fs::relative(it->path(), root).generic_string());
     std::sort(folders.begin(), folders.end());
     // Parsed on other threads while the templates are built here, in the same order.
+    const sf::Resources::ListingScope listings;
     sf::Resources::PrefetchFolders(folders);
     for (const std::string& folder : folders) sf::Resources::LoadAll(folder);
     for (const char* folder : {kBirds, kPigs}) {

@@ -191,6 +191,7 @@ Object& LoadTemplateFile(const std::string& pathWithExtension, const Json* parse
 }
 
 void LoadSceneFile(const std::string& pathWithExtension, Scene& scene) {
+    const Resources::ListingScope listings;
     LoadContext ctx;
     ctx.file = pathWithExtension;
     ctx.scene = &scene;

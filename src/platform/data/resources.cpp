@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <dirent.h>
 #include "platform/data/image_header.h"
 #include "platform/data/loader.h"
 #include "platform/data/ogg_header.h"
@@ -33,6 +36,15 @@ struct Store {
     bool haveRealRoot = false;
     std::optional<fs::path> realRoot;  // nullopt: it cannot be worked out, so nothing is checked
     std::map<std::string, fs::path> realFolders;  // existing folders under the root, links followed
+    // While a ListingScope lives: each folder's entries as read once, by name: whether
+    // it is a plain file (not a link); entries of an unknown kind are left out.
+    int listingScopes = 0;
+    struct Listing {
+        bool read = false;  // the folder could be listed
+        std::unordered_map<std::string, bool> entries;
+        std::unordered_set<std::string> unknown;  // to be asked one by one
+    };
+    std::unordered_map<std::string, Listing> listings;
     std::map<std::string, Object*> templates;                  // by resource path
     std::vector<std::string> loadingTemplates;                 // templates being built, outermost first
     std::map<std::string, std::unique_ptr<Sprite>> sprites;    // by resource path + extension
@@ -94,6 +106,19 @@ std::string ReadFile(const fs::path& file, const std::string& rel, size_t limit 
     return data;
 }
 
+// The folder `folder` (a resource path) with its links followed, worked out once per
+// folder; nullptr when it does not exist.
+const fs::path* RealFolder(Store& s, const std::string& folder) {
+    auto it = s.realFolders.find(folder);
+    if (it == s.realFolders.end()) {
+        std::error_code folderEc;
+        fs::path real = fs::canonical(s.root / folder, folderEc);
+        if (folderEc) return nullptr;
+        it = s.realFolders.emplace(folder, std::move(real)).first;
+    }
+    return &it->second;
+}
+
 // fs::weakly_canonical(file) for the resource path `full`, with its folder's part
 // worked out once per folder, so that only the file itself is asked whether it is a
 // link; what it was asked is left in `status`.
@@ -101,20 +126,42 @@ std::optional<fs::path> RealPath(Store& s, const std::string& full, const fs::pa
                                  std::optional<fs::file_status>& status) {
     const size_t slash = full.rfind('/');
     std::error_code linkEc;
-    if (slash != std::string::npos && IsNormal(full) && !fs::is_symlink(*(status = fs::symlink_status(file, linkEc)))) {
-        const std::string folder = full.substr(0, slash);
-        auto it = s.realFolders.find(folder);
-        if (it == s.realFolders.end()) {
-            std::error_code folderEc;
-            fs::path real = fs::canonical(s.root / folder, folderEc);
-            if (!folderEc) it = s.realFolders.emplace(folder, std::move(real)).first;
-        }
-        if (it != s.realFolders.end()) return it->second / full.substr(slash + 1);
-    }
+    if (slash != std::string::npos && IsNormal(full) && !fs::is_symlink(*(status = fs::symlink_status(file, linkEc))))
+        if (const fs::path* folder = RealFolder(s, full.substr(0, slash))) return *folder / full.substr(slash + 1);
     std::error_code ec;
     fs::path real = fs::weakly_canonical(file, ec);
     if (ec) return std::nullopt;
     return real;
+}
+
+// What the folder's listing says of the resource path `full` while a ListingScope
+// lives: true with `isFile` and `real` set when it answers (a plain file, or none
+// there), false when the file system is to be asked about this one.
+bool FromListing(Store& s, const std::string& full, bool& isFile, fs::path& real) {
+    const size_t slash = full.rfind('/');
+    if (s.listingScopes <= 0 || slash == std::string::npos || !IsNormal(full)) return false;
+    const std::string folder = full.substr(0, slash), name = full.substr(slash + 1);
+    auto it = s.listings.find(folder);
+    if (it == s.listings.end()) {
+        Store::Listing listing;
+        if (DIR* dir = opendir((s.root / folder).c_str())) {
+            listing.read = true;
+            while (const dirent* e = readdir(dir)) {
+                if (e->d_type == DT_REG) listing.entries.emplace(e->d_name, true);
+                else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) listing.unknown.insert(e->d_name);
+                else listing.entries.emplace(e->d_name, false);
+            }
+            closedir(dir);
+        }
+        it = s.listings.emplace(folder, std::move(listing)).first;
+    }
+    if (!it->second.read || it->second.unknown.count(name)) return false;
+    const fs::path* realFolder = RealFolder(s, folder);
+    if (!realFolder) return false;
+    const auto entry = it->second.entries.find(name);
+    isFile = entry != it->second.entries.end() && entry->second;
+    real = *realFolder / name;
+    return true;
 }
 
 // The checks of Resolve that need no file system: an absolute path or a '..' part.
@@ -147,13 +194,17 @@ fs::path ResolveFile(const std::string& full, bool* isFile) {
         s.haveRealRoot = true;
     }
     std::optional<fs::file_status> status;
-    const std::optional<fs::path> real = s.realRoot ? RealPath(s, full, file, status) : std::nullopt;
+    bool listedFile = false;
+    fs::path listedReal;
+    const bool listed = s.realRoot && isFile && FromListing(s, full, listedFile, listedReal);
+    const std::optional<fs::path> real =
+        listed ? std::optional<fs::path>(std::move(listedReal)) : s.realRoot ? RealPath(s, full, file, status) : std::nullopt;
     if (real) {
         const fs::path& base = *s.realRoot;
         auto [b, r] = std::mismatch(base.begin(), base.end(), real->begin(), real->end());
         if (b != base.end()) throw DataError(full, kPathPlace, "leaves the assets folder through a link");
     }
-    if (isFile) *isFile = status && !fs::is_symlink(*status) ? fs::is_regular_file(*status) : Exists(file);
+    if (isFile) *isFile = listed ? listedFile : status && !fs::is_symlink(*status) ? fs::is_regular_file(*status) : Exists(file);
     return file;
 }
 
@@ -539,6 +590,11 @@ std::vector<const Sprite*> LoadedSprites() {
 
 uint64_t Generation() { return S().generation; }
 
+ListingScope::ListingScope() { ++S().listingScopes; }
+ListingScope::~ListingScope() {
+    if (--S().listingScopes == 0) S().listings.clear();
+}
+
 void Clear() {
     Store& s = S();
     ++s.generation;
@@ -547,6 +603,7 @@ void Clear() {
     s.haveRealRoot = false;
     s.realRoot.reset();
     s.realFolders.clear();
+    s.listings.clear();
     TemplateScene().DestroyAllNow();
     s.templates.clear();
     s.loadingTemplates.clear();

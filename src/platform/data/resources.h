@@ -75,7 +75,7 @@ const PhysicsMaterial* LoadMaterial(const std::string& path);
 Json ReadJson(const std::string& pathWithExtension);
 // Starts reading and parsing JSON files on other threads; the next ReadJson of each
 // path takes its result (or its error) instead of reading the file. A file changed
-// after this and before that read is read as it was here.
+// between this call and that read may be read either way.
 void PrefetchJson(const std::string& pathWithExtension);
 void PrefetchJson(const std::vector<std::string>& pathsWithExtension);
 // PrefetchJson of every JSON file in these folders (not their sub-folders), folder by
@@ -85,6 +85,16 @@ void PrefetchFolders(const std::vector<std::string>& folders);
 // pointers stay good until Clear, which moves Generation on.
 std::vector<const Sprite*> LoadedSprites();
 uint64_t Generation();
+// While one lives, whether a file is there is answered from its folder's listing, read
+// once, instead of asking for each file: for loading many files at once (the files
+// of a scene, a catalogue), while nothing changes them.
+class ListingScope {
+public:
+    ListingScope();
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+};
 // Drops everything loaded (tests).
 void Clear();
 // The not-live scene that holds loaded templates.

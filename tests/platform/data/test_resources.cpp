@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -386,36 +388,60 @@ TEST_F(ResourcesTest, PathsStayInsideTheAssetsFolder) {
         std::function<void()> load;
         const char* message;
     };
-    const Case cases[] = {
-        {"template with ..", [] { Resources::LoadTemplate("Inner/../../outside/Secret"); }, "'..' is refused"},
-        {"sprite with ..", [] { Resources::LoadSprite("../outside/Secret"); }, "'..' is refused"},
-        {"folder with ..", [] { Resources::LoadAll(".."); }, "'..' is refused"},
-        {"absolute template", [&] { Resources::LoadTemplate((tmp.Dir() / "outside" / "Secret").string()); },
-         "absolute paths are refused"},
-        {"absolute JSON", [] { Resources::ReadJson("/etc/hostname"); }, "absolute paths are refused"},
-        {"folder linked out", [] { Resources::LoadTemplate("Out/Secret"); }, "through a link"},
-        {"sprite in a folder linked out", [] { Resources::LoadSprite("Out/Secret"); }, "through a link"},
-        {"listing a folder linked out", [] { Resources::LoadAll("Out"); }, "through a link"},
-        {"file linked out", [] { Resources::LoadTemplate("Inner/Stolen"); }, "through a link"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            c.load();
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_EQ(e.Place(), "resource path");
-            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
+    // As well when files are looked up in their folders' listings.
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "asked one by one");
+        Resources::Clear();
+        std::optional<Resources::ListingScope> listings;
+        if (listed) listings.emplace();
+        const Case cases[] = {
+            {"template with ..", [] { Resources::LoadTemplate("Inner/../../outside/Secret"); }, "'..' is refused"},
+            {"sprite with ..", [] { Resources::LoadSprite("../outside/Secret"); }, "'..' is refused"},
+            {"folder with ..", [] { Resources::LoadAll(".."); }, "'..' is refused"},
+            {"absolute template", [&] { Resources::LoadTemplate((tmp.Dir() / "outside" / "Secret").string()); },
+             "absolute paths are refused"},
+            {"absolute JSON", [] { Resources::ReadJson("/etc/hostname"); }, "absolute paths are refused"},
+            {"folder linked out", [] { Resources::LoadTemplate("Out/Secret"); }, "through a link"},
+            {"sprite in a folder linked out", [] { Resources::LoadSprite("Out/Secret"); }, "through a link"},
+            {"listing a folder linked out", [] { Resources::LoadAll("Out"); }, "through a link"},
+            {"file linked out", [] { Resources::LoadTemplate("Inner/Stolen"); }, "through a link"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            try {
+                c.load();
+                ADD_FAILURE() << "loaded";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.Place(), "resource path");
+                EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
+            }
         }
+        // A link that stays inside is fine.
+        Object* real = Resources::LoadTemplate("Alias/Real");
+        ASSERT_NE(real, nullptr);
+        EXPECT_EQ(real->Name(), "Real");
+        // Loaded once is no pass for a path that leaves the folder on the way to it.
+        EXPECT_THROW(Resources::LoadTemplate("Alias/../Alias/Real"), DataError);
+        // Inner/ lists only what is inside it: the link out fails the whole listing.
+        EXPECT_THROW(Resources::LoadAll("Inner"), DataError);
     }
-    // A link that stays inside is fine.
-    Object* real = Resources::LoadTemplate("Alias/Real");
-    ASSERT_NE(real, nullptr);
-    EXPECT_EQ(real->Name(), "Real");
-    // Loaded once is no pass for a path that leaves the folder on the way to it.
-    EXPECT_THROW(Resources::LoadTemplate("Alias/../Alias/Real"), DataError);
-    // Inner/ lists only what is inside it: the link out fails the whole listing.
-    EXPECT_THROW(Resources::LoadAll("Inner"), DataError);
+}
+
+TEST_F(ResourcesTest, FilesAreLookedUpInListingsOnlyWhileAScopeLives) {
+    TempAssets tmp;
+    tmp.Write("assets/F/a.json", R"({"object": {"name": "A"}})");
+    fs::create_directory(tmp.Root() / "F" / "b.json");  // a folder, not a template
+    Resources::SetRoot(tmp.Root());
+    {
+        const Resources::ListingScope listings;
+        EXPECT_NE(Resources::LoadTemplate("F/a"), nullptr);
+        EXPECT_EQ(Resources::LoadTemplate("F/b"), nullptr);
+        // Added after F/ was listed: not seen while the listing is kept.
+        tmp.Write("assets/F/c.json", R"({"object": {"name": "C"}})");
+        EXPECT_EQ(Resources::LoadTemplate("F/c"), nullptr);
+    }
+    ASSERT_NE(Resources::LoadTemplate("F/c"), nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("F/c")->Name(), "C");
 }
 
 TEST_F(ResourcesTest, MalformedJsonGivesTheByteOffset) {
@@ -476,9 +502,7 @@ TEST_F(ResourcesTest, FoldersParsedAheadLoadAsReadOnTheSpot) {
     tmp.Write("assets/Q/e.json", R"({"object": {"name": "E", "components": [{"type": "CatalogueMark", "value": 5}]}})");
     Resources::SetRoot(tmp.Root());
     Resources::PrefetchFolders({"P", "Q", "NoSuchFolder"});
-    // Written after the folders were parsed ahead: P and Q read as they were, the
-    // sub-folder (not asked for) as it is now.
-    tmp.Write("assets/P/a.json", R"({"object": {"name": "A", "components": [{"type": "CatalogueMark", "value": 9}]}})");
+    // The sub-folder was not asked for: it is read when it is loaded.
     tmp.Write("assets/P/Sub/d.json", R"({"object": {"name": "D2"}})");
 
     const std::vector<Asset> p = Resources::LoadAll("P");
@@ -489,7 +513,8 @@ TEST_F(ResourcesTest, FoldersParsedAheadLoadAsReadOnTheSpot) {
     EXPECT_FLOAT_EQ(p[2].sprite->ppu, 16);
     EXPECT_EQ(Resources::LoadTemplate("Q/e")->GetComponent<CatalogueMark>()->value, 5);
     EXPECT_EQ(Resources::LoadTemplate("P/Sub/d")->Name(), "D2");
-    // Each result is taken once: later reads see the file.
+    // Each result is taken once: later reads see the file as it is.
+    tmp.Write("assets/P/a.json", R"({"object": {"name": "A", "components": [{"type": "CatalogueMark", "value": 9}]}})");
     EXPECT_EQ(Resources::ReadJson("P/a.json")["object"]["components"][0]["value"], 9);
 }
 
