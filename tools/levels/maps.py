@@ -167,6 +167,16 @@ def fence(b, x0, n, base, kind="spiller"):
     return base + height(kind)
 
 
+def bricks(b, x0, base, cols, rows, kind="sblock"):
+    """A wall of small blocks, `cols` wide and `rows` high, the first column centred on x0.
+    Stacked in plain columns: laid in bond, the end bricks of every other row would sit
+    on nothing under their centres."""
+    top = base
+    for _ in range(rows):
+        top = b.row(kind, x0, cols, top)
+    return top
+
+
 def cave(b, x, floor, pig=G, width=1.8, roof=1.1):
     """A cliff whose face (at x, toward the slingshot) hides a pig in a cave at `floor`,
     behind a crack no bird gets into. Only a blast close by kills it: a black bird that hits
@@ -601,6 +611,9 @@ def _(b):
     b.room(0.5, top, "ice", "stone", pig=S)
     b.put("icewood", 0, t)
     b.pyramid("squre", 1.5, 0, 2)
+    # A stone lookout behind the house, which the plain shot leaves standing.
+    t = b.tower(2.9, 0, 2, "stone")
+    b.put("block", 2.9, t)
 
 
 @level(2, "Frozen shelves", [BL], -3.6)
@@ -639,8 +652,10 @@ def _(b):
     t = b.put("bice", 0, 0)
     b.put("squre", 0, t)
     b.pig(S, 0, t + 0.44)
-    t = b.pyramid("squre", 2.43, 0, 4)
-    b.pig(S, 2.43, t)
+    # An iron wall beside the spires, a pig on top.
+    t = bricks(b, 2.05, 0, 3, 6)
+    t = b.put("stone", 2.55, t)
+    b.pig(S, 2.55, t)
 
 
 @level(2, "Ridge", [Y, K, W, R])
@@ -696,8 +711,10 @@ def _(b):
     t = b.put("squre", 1.5, t)
     b.put("squre", 1.5, t)
     b.pig(M, 0.5, 0)
-    t = b.pyramid("squre", 2.71, 0, 3)
-    b.pig(S, 2.71, t)
+    # A gatehouse of iron bricks: the shot that brings the ice down leaves it standing.
+    t = bricks(b, 2.3, 0, 2, 5)
+    t = b.put("stone", 2.55, t)
+    b.pig(S, 2.55, t)
 
 
 @level(2, "Glacier fortress", [K, W, BL, Y, R])
@@ -706,8 +723,13 @@ def _(b):
     b.castle(0, t, keep_floors=2, tower_floors=3, beam="icewood", post="piller",
              tower_roof="ice", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
     b.pyramid("squre", -3.6, 0, 3)
-    b.pyramid("sice", 3.7, 0, 3)
-    b.pyramid("squre", 5.0, 0, 3)
+    # The armoury behind the walls, iron stacked on its floor and ice above: the
+    # fortress's fall leaves it standing, a lob brings it down.
+    b.wall(3.95, 0, "block", 3)
+    t = hall(b, 3.95, 0, "blockline", "piller", pig=None)
+    b.pyramid("sice", 3.95, t, 3)
+    t = hall(b, 3.95, t, "blockline", "piller", pig=None)
+    b.roof(3.95, t, 1.8)
 
 
 @level(2, "Ice palace", [W, K, BL, Y, R])
@@ -721,7 +743,12 @@ def _(b):
     for x in (-2.3, 2.3):
         tt = b.tower(x, 0, 3, "ice", pigs=[S, None, S])
         b.put("squre", x, tt)
-    b.pyramid("squre", 4.0, 0, 4)
+    # The treasury beside the palace, iron stacked on both its floors.
+    t = 0
+    for _ in range(2):
+        bricks(b, 3.63, t, 2, 7)
+        t = hall(b, 3.88, t, "blockline", "piller", pig=None)
+    b.roof(3.88, t, 1.8)
 
 
 @level(2, "Avalanche", [BL, Y, K, W, BL, R])
@@ -739,7 +766,7 @@ def _(b):
 
 # How many of each map's first levels are generous: their plain first clear earns three
 # stars while the map teaches.
-GENEROUS = [4, 3, 4]
+GENEROUS = [4, 3, 2]
 
 # Target scores wanted, by (map, level): three stars need more than two thirds of the
 # target. Written by tools/levels/targets.py from the checker's full search: a map's
@@ -779,17 +806,17 @@ TARGETS = {
     (1, 14): 820,
     (2, 0): 235,
     (2, 1): 610,
-    (2, 2): 530,
+    (2, 2): 740,
     (2, 3): 175,
     (2, 4): 205,
     (2, 5): 260,
-    (2, 6): 1130,
+    (2, 6): 1180,
     (2, 7): 975,
     (2, 8): 280,
     (2, 9): 205,
     (2, 10): 365,
-    (2, 11): 835,
-    (2, 12): 1480,
-    (2, 13): 1605,
+    (2, 11): 965,
+    (2, 12): 1660,
+    (2, 13): 2305,
     (2, 14): 2635,
 }
