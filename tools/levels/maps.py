@@ -278,7 +278,9 @@ def _(b):
 @level(0, "Three shelves", [BL, BL], -3.6)
 def _(b):
     shelves(b, 7.5, (1.4, 2.25, 3.1))
-    b.room(0, 0, "wood")
+    # A glass lookout on the way: a bird spent on it reaches no shelf.
+    t = b.tower(0, 0, 2, "ice")
+    b.put("squre", 0, t)
 
 
 @level(0, "The big pig", [R, R, Y])
@@ -328,6 +330,9 @@ def _(b):
     b.put("btriangle", 1.0, b.put("coco", 1.0, rt))
     top = b.bridge(0, 0, "wood", "spiller", pigs=[None])
     b.put("coco", 0, top)
+    # A stone keep just behind: the drive that fells both towers stops short of it.
+    t = b.room(2.4, 0, "stone", "piller")
+    b.room(2.4, t, "stone", "piller")
 
 
 @level(0, "Meadow village", [R, BL, Y, R])
@@ -344,7 +349,9 @@ def _(b):
     b.put("icewood", 2.2, t)
     b.pyramid("coco", 4.2, 0, 4)
     b.outbuilding()
-    b.pyramid("kice", -4.2, 0, 3)
+    # A glass wall before the village: a flat shot breaks into it, one over it reaches the houses.
+    for i in range(3):
+        b.row("squre", -4.86, 4, i * 0.44)
 
 
 @level(0, "Timber castle", [R, Y, BL, Y, R])
@@ -356,9 +363,11 @@ def _(b):
     for x in (-gap, gap):
         t = b.put("coco", x, top + 2 * 1.22)
         b.put("btriangle", x, t)
-    b.pig(M, -3.6, 0)
-    b.pyramid("coco", 4.2, 0, 4)
-    b.pyramid("coco", -4.6, 0, 3)
+    t = b.pyramid("coco", 4.2, 0, 4)
+    b.pig(M, 4.2, t)
+    # The outer wall, of glass: a flat shot breaks into it, one over it reaches the castle.
+    for i in range(3):
+        b.row("squre", -4.84, 3, i * 0.44)
 
 
 @level(0, "Great barn", [Y, BL, R, Y, BL], 2.6)
@@ -781,13 +790,13 @@ TARGETS = {
     (0, 4): 455,
     (0, 5): 790,
     (0, 6): 710,
-    (0, 7): 175,
+    (0, 7): 330,
     (0, 8): 885,
     (0, 9): 665,
     (0, 10): 650,
-    (0, 11): 745,
-    (0, 12): 1330,
-    (0, 13): 1370,
+    (0, 11): 945,
+    (0, 12): 1580,
+    (0, 13): 1520,
     (0, 14): 1785,
     (1, 0): 460,
     (1, 1): 445,
