@@ -188,6 +188,7 @@ void RenderSystem::Draw() {
     _textures->BeginFrame(++_cacheFrame);
     DrawPicture();
     SDL_RenderPresent(_renderer);
+    _textures->StartWorld();
     _textures->EndFrame();
 }
 
@@ -289,8 +290,9 @@ void RenderSystem::DrawPicture() {
     _textures->WaitForOverlays();
     const bool hidden =
         _textures->LackedWorld() && ((!_textures->LackedOverlays() && _overlaysCover) || WorldHidden());
-    _textures->StartWorld();
     if (hidden) {
+        // The world's images are started once the picture is out (Draw, Capture), not
+        // to slow the last of it.
         ++_hiddenWorldPictures;
         return;
     }
@@ -341,10 +343,13 @@ SDL_Surface* RenderSystem::Capture(std::string& error) {
     const int w = static_cast<int>(pixels.x), h = static_cast<int>(pixels.y);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) {
+        _textures->StartWorld();
         error = std::string("cannot make a picture: ") + SDL_GetError();
         return nullptr;
     }
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
+    const int read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch);
+    _textures->StartWorld();
+    if (read != 0) {
         error = std::string("cannot read the picture back: ") + SDL_GetError();
         SDL_FreeSurface(s);
         return nullptr;

@@ -121,6 +121,12 @@ struct TextureCache::Job {
     std::string error;
     std::shared_ptr<BandSet> bands;  // one band of the image, when it is made in bands
     int band = 0;
+    // Done to the image on the worker too, not to hold up the picture: a preview
+    // (half the size asked) scaled up twice, so that it is drawn unscaled, the
+    // renderer's own format, whether it is opaque.
+    bool upscale = false;
+    uint32_t format = 0;
+    bool prepared = false, opaque = false;
 };
 
 namespace {
@@ -153,6 +159,62 @@ bool MakeBand(TextureCache::Job& job) {
         job.error = "nothing in it can be drawn (is its body broken?)";
     }
     return true;
+}
+
+// A 32-bit pixel's four channels spread into the four 16-bit lanes of a word, and back.
+uint64_t Spread(Uint32 p) { return (p & 0x00ff00ffull) | (uint64_t(p & 0xff00ff00u) << 24); }
+Uint32 Gather(uint64_t v) { return static_cast<Uint32>((v & 0x00ff00ffull) | ((v >> 24) & 0xff00ff00ull)); }
+
+// `s` smoothly scaled up to twice its size, each channel alike (as a linear filter
+// does: every new pixel 9:3:3:1 of the four nearest old ones); nullptr when there is
+// no memory. Several times faster than SDL's own linear scaling.
+SDL_Surface* Upscale2x(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || s->w <= 0 || s->h <= 0) return nullptr;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * 2, s->h * 2, 32, s->format->format);
+    if (!big) return nullptr;
+    const int w = s->w, h = s->h;
+    std::vector<uint64_t> rows(static_cast<size_t>(w) * 3);  // the spread pixels of the rows above, at, below
+    const auto spreadRow = [&](int y, uint64_t* out) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                        static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < w; ++x) out[x] = Spread(in[x]);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint64_t* at = rows.data() + static_cast<size_t>(w);
+        spreadRow(y, at);
+        spreadRow(std::max(0, y - 1), rows.data());
+        spreadRow(std::min(h - 1, y + 1), at + w);
+        for (int half = 0; half < 2; ++half) {
+            // The row above for the upper new row, the one below for the lower.
+            const uint64_t* other = half == 0 ? rows.data() : at + w;
+            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) +
+                                                  static_cast<size_t>(2 * y + half) * static_cast<size_t>(big->pitch));
+            for (int x = 0; x < w; ++x) {
+                const uint64_t v = 3 * at[x] + other[x];  // the column at x, at 4 times its value
+                const int l = std::max(0, x - 1), r = std::min(w - 1, x + 1);
+                const uint64_t vl = 3 * at[l] + other[l], vr = 3 * at[r] + other[r];
+                out[2 * x] = Gather(((3 * v + vl + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull);
+                out[2 * x + 1] = Gather(((3 * v + vr + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull);
+            }
+        }
+    }
+    return big;
+}
+
+void Prepare(TextureCache::Job& job) {
+    if (!job.surface) return;
+    if (job.upscale)
+        if (SDL_Surface* big = Upscale2x(job.surface)) {
+            SDL_FreeSurface(job.surface);
+            job.surface = big;
+        }
+    if (job.format && job.surface->format->format != job.format)
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.surface, job.format, 0)) {
+            SDL_FreeSurface(job.surface);
+            job.surface = converted;
+        }
+    job.opaque = Opaque(job.surface);
+    job.prepared = true;
 }
 
 }  // namespace
@@ -233,6 +295,7 @@ private:
         bool finished = true;
         if (job->bands) finished = MakeBand(*job);
         else job->surface = Decode(job->file, true, job->width, job->height, job->error);
+        if (finished) Prepare(*job);
         lock.lock();
         if (!job->world && --_overlaysRunning == 0) _wake.notify_all();
         if (finished) _done.push_back(std::move(job));
@@ -474,12 +537,12 @@ TextureCache::Entry& TextureCache::EntryFor(const Sprite& sprite) {
 
 TextureCache::Texture* TextureCache::Find(Entry& e, int width, int height) {
     for (Texture& t : e.textures)
-        if ((Near(t.width, width) && Near(t.height, height)) || (Near(t.askW, width) && Near(t.askH, height)))
+        if ((!t.preview && Near(t.width, width) && Near(t.height, height)) || (Near(t.askW, width) && Near(t.askH, height)))
             return &t;
     return nullptr;
 }
 
-TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int width, int height) {
+TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int width, int height, bool preview) {
     if (width > _maxW || height > _maxH) {
         const double f = std::min(double(_maxW) / width, double(_maxH) / height);
         width = std::max(1, static_cast<int>(width * f));
@@ -507,6 +570,8 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
             job->world = !_overlays;
             job->bands = bands;
             job->band = band;
+            job->upscale = preview;
+            job->format = _softwareFormat;
             if (job->world) _held.push_back(std::move(job));
             else _workers->Push(std::move(job));
         }
@@ -527,7 +592,8 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
     return &e.textures.back();
 }
 
-bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error) {
+bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error,
+                         const bool* opaque) {
     SDL_Texture* texture = nullptr;
     std::string why = error;
     if (surface && surface->w > 0 && surface->h > 0) {
@@ -554,7 +620,7 @@ bool TextureCache::Adopt(Texture& t, const std::string& name, SDL_Surface* surfa
     t.texture = texture;
     t.width = surface->w;
     t.height = surface->h;
-    t.opaque = Opaque(surface);
+    t.opaque = opaque ? *opaque : Opaque(surface);
     t.job = 0;
     SDL_FreeSurface(surface);
     _bytes += t.Bytes();
@@ -630,7 +696,7 @@ TextureCache::Texture* TextureCache::Complete(std::unique_ptr<Job> job) {
 #ifdef __GLIBC__
     const bool big = job->surface && int64_t(job->surface->w) * job->surface->h >= kBackgroundPixels * 4;
 #endif
-    const bool made = Adopt(*slot, job->name, job->surface, job->error);
+    const bool made = Adopt(*slot, job->name, job->surface, job->error, job->prepared ? &job->opaque : nullptr);
 #ifdef __GLIBC__
     // Its pages go back to the system rather than wait in the heap for the next image:
     // images made several at once would raise the memory peak.
@@ -713,7 +779,7 @@ SpriteTexture TextureCache::Get(const Sprite& sprite, int width, int height) {
         if (!settled && sprite.vector && int64_t(width) * height >= kPreviewPixels) {
             // A big picture's first sight (a splash, a backdrop): half the size now, a
             // quarter of the work, drawn smoothly scaled until its size has held.
-            Texture* t = Make(e, sprite, (width + 1) / 2, (height + 1) / 2);
+            Texture* t = Make(e, sprite, (width + 1) / 2, (height + 1) / 2, true);
             if (t) {
                 t->preview = true;
                 if (t->texture) SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);

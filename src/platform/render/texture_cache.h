@@ -132,7 +132,9 @@ private:
         int askW = 0, askH = 0;  // the size asked for: an SVG keeps its own shape within it
         int64_t lastUsed = 0;
         float aheadScale = 0;  // of the sizes made ahead at this world scale: evicted last
-        bool preview = false;  // half the size first asked for, until that size is made
+        // Half the size first asked for, until that size is made; one made on a worker
+        // is scaled up to twice that, so it is found by the size asked for it only.
+        bool preview = false;
         bool opaque = false;
         uint64_t job = 0;  // being made on a worker thread: no texture yet
         size_t Bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
@@ -151,10 +153,12 @@ private:
     Texture* Find(Entry& e, int width, int height);
     // Brings a size inside the biggest texture made, keeping its shape.
     void Fit(int& width, int& height) const;
-    Texture* Make(Entry& e, const Sprite& sprite, int width, int height);
+    // A preview made on a worker comes back scaled up to twice its size.
+    Texture* Make(Entry& e, const Sprite& sprite, int width, int height, bool preview = false);
     // Makes `t` the texture of a decoded image (the surface is freed here); false, after
     // logging why, when there is none.
-    bool Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error);
+    bool Adopt(Texture& t, const std::string& name, SDL_Surface* surface, const std::string& error,
+               const bool* opaque = nullptr);
     SpriteTexture Use(Texture* t);
     void Release(Entry& e);
     void QueueAhead();

@@ -551,7 +551,9 @@ TEST_F(RenderTest, ABigPictureFirstShowsAtHalfSizeThenSharp) {
     TextureCache& cache = render->Textures();
     cache.makeAhead = false;
     AddSprite("Quadrants", {0, 0, 0}).GetObject().SetLocalScale({13, 13, 1});  // 585 x 585 pixels
-    const size_t full = size_t(585) * 585 * 4, half = size_t(293) * 293 * 4;
+    // The first look is made at half the size (293 x 293) on a worker, which scales it
+    // up twice there, so that the picture draws it unscaled.
+    const size_t full = size_t(585) * 585 * 4, preview = size_t(586) * 586 * 4;
     const auto quadrantsLandRight = [&](SDL_Surface* pic) {
         // The window shows the middle 160 x 90 of it: red top left, green top right.
         EXPECT_TRUE(Close(PixelOf(pic, 60, 30), kRed));
@@ -559,7 +561,8 @@ TEST_F(RenderTest, ABigPictureFirstShowsAtHalfSizeThenSharp) {
         EXPECT_TRUE(Close(PixelOf(pic, 60, 60), kBlue));
     };
     auto first = Picture();
-    EXPECT_EQ(cache.Bytes(), half);
+    EXPECT_EQ(cache.Bytes(), preview);
+    EXPECT_EQ(cache.BackgroundRasterisations(), 1);
     quadrantsLandRight(first.get());
     auto later = Picture(TextureCache::kSettleFrames + 1);
     EXPECT_EQ(cache.Bytes(), full);
