@@ -98,16 +98,115 @@ SDL_Surface* Decode(const std::string& file, bool vector, int width, int height,
 
 // The bands of one big SVG made on several threads at once. Each band is a job of the
 // image's id; the one finished last joins them and is the image's job from then on.
+namespace {
+
+// How a picture's pixels go from the rasteriser's format into the one it is kept in:
+// as they are, or with red and blue trading places (the software renderer's own order
+// is the other one); else it is kept as it is made, and converted where it is adopted.
+struct PixelMove {
+    uint32_t format = 0;  // kept in
+    Uint32 rMask = 0, bMask = 0;
+    int rShift = 0, bShift = 0;
+    bool swap = false;
+    Uint32 aMask = 0;
+    PixelMove(const SDL_PixelFormat& from, uint32_t to) : format(from.format), aMask(from.Amask) {
+        if (!to || to == from.format || from.BytesPerPixel != 4) return;
+        SDL_PixelFormat* target = SDL_AllocFormat(to);
+        if (!target) return;
+        if (target->BytesPerPixel == 4 && target->Rmask == from.Bmask && target->Bmask == from.Rmask &&
+            target->Gmask == from.Gmask && target->Amask == from.Amask && from.Rshift % 8 == 0 && from.Bshift % 8 == 0) {
+            format = to;
+            swap = true;
+            rMask = from.Rmask, bMask = from.Bmask;
+            rShift = from.Rshift, bShift = from.Bshift;
+        }
+        SDL_FreeFormat(target);
+    }
+    Uint32 operator()(Uint32 p) const {
+        if (!swap) return p;
+        return (p & ~(rMask | bMask)) | (((p & rMask) >> rShift) << bShift) | (((p & bMask) >> bShift) << rShift);
+    }
+};
+
+// A 32-bit pixel's four channels spread into the four 16-bit lanes of a word, and back.
+uint64_t Spread(Uint32 p) { return (p & 0x00ff00ffull) | (uint64_t(p & 0xff00ff00u) << 24); }
+Uint32 Gather(uint64_t v) { return static_cast<Uint32>((v & 0x00ff00ffull) | ((v >> 24) & 0xff00ff00ull)); }
+
+const Uint32* Row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+}
+Uint32* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+}
+
+// Rows [y0, y0 + count) of `src` (32-bit) written to `dst` from row `dstY` on, moved by
+// `move`; when `upscale`, smoothly scaled up to twice the size as a linear filter
+// does (every new pixel 9:3:3:1 of the four nearest old ones, the rows next to them
+// read from `src` where it has them). What alpha every pixel written has and any has
+// is and-ed into `all` and or-ed into `any`.
+void WriteRows(const SDL_Surface* src, int y0, int count, SDL_Surface* dst, int dstY, bool upscale, const PixelMove& move,
+               Uint32& all, Uint32& any) {
+    const int w = src->w;
+    if (!upscale) {
+        for (int y = 0; y < count; ++y) {
+            const Uint32* in = Row(src, y0 + y);
+            Uint32* out = Row(dst, dstY + y);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = move(in[x]);
+                all &= p, any |= p;
+                out[x] = p;
+            }
+        }
+        all |= ~move.aMask, any &= move.aMask;
+        return;
+    }
+    std::vector<uint64_t> lines(static_cast<size_t>(w) * 3);  // spread: the row above, the row, the row below
+    uint64_t *above = lines.data(), *at = above + w, *below = at + w;
+    const auto spread = [&](int y, uint64_t* out) {
+        const Uint32* in = Row(src, std::clamp(y, 0, src->h - 1));
+        for (int x = 0; x < w; ++x) out[x] = Spread(in[x]);
+    };
+    for (int y = y0; y < y0 + count; ++y) {
+        spread(y - 1, above);
+        spread(y, at);
+        spread(y + 1, below);
+        for (int half = 0; half < 2; ++half) {
+            const uint64_t* other = half == 0 ? above : below;  // the nearer row for each new row
+            Uint32* out = Row(dst, dstY + 2 * (y - y0) + half);
+            uint64_t left = 3 * at[0] + other[0], mid = left;
+            for (int x = 0; x < w; ++x) {
+                const uint64_t right = x + 1 < w ? 3 * at[x + 1] + other[x + 1] : mid;  // a column at 4 times its value
+                const Uint32 a = move(Gather(((3 * mid + left + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull));
+                const Uint32 b = move(Gather(((3 * mid + right + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull));
+                all &= a & b, any |= a | b;
+                out[2 * x] = a;
+                out[2 * x + 1] = b;
+                left = mid, mid = right;
+            }
+        }
+    }
+    all |= ~move.aMask, any &= move.aMask;
+}
+
+}  // namespace
+
+// The bands of one big SVG made on several threads at once, each written into the
+// picture as it is made. Each band is a job of the picture's id; the one finished
+// last hands the picture on as the picture's job.
 struct BandSet {
     SvgBands plan;
     int count = 0;
-    std::vector<SDL_Surface*> parts;  // by band, as they are made
+    bool upscale = false;
+    uint32_t format = 0;  // asked to be kept in
     std::atomic<int> left{0};
-    std::mutex errorMutex;
+    std::mutex mutex;  // for what follows
+    SDL_Surface* whole = nullptr;  // made by the first band done, in its format moved
+    std::optional<PixelMove> move;
     std::string error;  // the first band's that failed
+    bool failed = false;
+    Uint32 all = ~0u, any = 0;
     ~BandSet() {
-        for (SDL_Surface* s : parts)
-            if (s) SDL_FreeSurface(s);
+        if (whole) SDL_FreeSurface(whole);
     }
 };
 
@@ -132,7 +231,7 @@ struct TextureCache::Job {
 namespace {
 
 // Makes band `job.band` of its set; true when it was the last one, which then holds
-// the joined image (or why there is none).
+// the picture (or why there is none).
 bool MakeBand(TextureCache::Job& job) {
     BandSet& set = *job.bands;
     const BandRows rows(set.plan.height, set.count, job.band);
@@ -143,77 +242,65 @@ bool MakeBand(TextureCache::Job& job) {
         part = IMG_LoadSizedSVG_RW(rw, set.plan.width, rows.drawn);
         SDL_RWclose(rw);
     }
-    if (!part) {
-        std::lock_guard<std::mutex> lock(set.errorMutex);
-        if (set.error.empty()) set.error = SDL_GetError();
+    const bool usable = part && part->format->BytesPerPixel == 4 && part->w == set.plan.width && part->h >= rows.drawn;
+    SDL_Surface* whole = nullptr;
+    const PixelMove* move = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(set.mutex);
+        if (usable && !set.whole && !set.failed) {
+            set.move.emplace(*part->format, set.format);
+            const int k = set.upscale ? 2 : 1;
+            set.whole = SDL_CreateRGBSurfaceWithFormat(0, k * set.plan.width, k * set.plan.height, 32, set.move->format);
+        }
+        if (!usable || !set.whole) {
+            if (!set.failed) set.error = part ? "a band did not come out at its size" : SDL_GetError();
+            set.failed = true;
+        } else {
+            whole = set.whole;
+            move = &*set.move;
+        }
     }
-    set.parts[static_cast<size_t>(job.band)] = part;
+    if (whole) {
+        Uint32 all = ~0u, any = 0;
+        const int k = set.upscale ? 2 : 1;
+        WriteRows(part, rows.first - rows.drawnFirst, rows.count, whole, k * rows.first, set.upscale, *move, all, any);
+        std::lock_guard<std::mutex> lock(set.mutex);
+        set.all &= all, set.any |= any;
+    }
+    if (part) SDL_FreeSurface(part);
     if (set.left.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
-    job.surface = JoinBands(set.plan, set.parts.data(), set.count);  // frees the parts
-    std::fill(set.parts.begin(), set.parts.end(), nullptr);
-    if (!job.surface) {
+    std::lock_guard<std::mutex> lock(set.mutex);
+    if (set.failed) {
         job.error = set.error;
-    } else if (Empty(job.surface)) {
-        SDL_FreeSurface(job.surface);
-        job.surface = nullptr;
+    } else if (set.any == 0) {
         job.error = "nothing in it can be drawn (is its body broken?)";
+    } else {
+        job.surface = set.whole;
+        set.whole = nullptr;
+        job.opaque = (set.all & set.move->aMask) == set.move->aMask;
+        job.prepared = true;
     }
     return true;
 }
 
-// A 32-bit pixel's four channels spread into the four 16-bit lanes of a word, and back.
-uint64_t Spread(Uint32 p) { return (p & 0x00ff00ffull) | (uint64_t(p & 0xff00ff00u) << 24); }
-Uint32 Gather(uint64_t v) { return static_cast<Uint32>((v & 0x00ff00ffull) | ((v >> 24) & 0xff00ff00ull)); }
-
-// `s` smoothly scaled up to twice its size, each channel alike (as a linear filter
-// does: every new pixel 9:3:3:1 of the four nearest old ones); nullptr when there is
-// no memory. Several times faster than SDL's own linear scaling.
-SDL_Surface* Upscale2x(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 4 || s->w <= 0 || s->h <= 0) return nullptr;
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, s->w * 2, s->h * 2, 32, s->format->format);
-    if (!big) return nullptr;
-    const int w = s->w, h = s->h;
-    std::vector<uint64_t> rows(static_cast<size_t>(w) * 3);  // the spread pixels of the rows above, at, below
-    const auto spreadRow = [&](int y, uint64_t* out) {
-        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                        static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
-        for (int x = 0; x < w; ++x) out[x] = Spread(in[x]);
-    };
-    for (int y = 0; y < h; ++y) {
-        uint64_t* at = rows.data() + static_cast<size_t>(w);
-        spreadRow(y, at);
-        spreadRow(std::max(0, y - 1), rows.data());
-        spreadRow(std::min(h - 1, y + 1), at + w);
-        for (int half = 0; half < 2; ++half) {
-            // The row above for the upper new row, the one below for the lower.
-            const uint64_t* other = half == 0 ? rows.data() : at + w;
-            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(big->pixels) +
-                                                  static_cast<size_t>(2 * y + half) * static_cast<size_t>(big->pitch));
-            for (int x = 0; x < w; ++x) {
-                const uint64_t v = 3 * at[x] + other[x];  // the column at x, at 4 times its value
-                const int l = std::max(0, x - 1), r = std::min(w - 1, x + 1);
-                const uint64_t vl = 3 * at[l] + other[l], vr = 3 * at[r] + other[r];
-                out[2 * x] = Gather(((3 * v + vl + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull);
-                out[2 * x + 1] = Gather(((3 * v + vr + 0x0008000800080008ull) >> 4) & 0x00ff00ff00ff00ffull);
-            }
-        }
-    }
-    return big;
-}
-
+// A picture made whole on a worker: scaled up, moved into its format and looked over
+// there, as the bands are.
 void Prepare(TextureCache::Job& job) {
-    if (!job.surface) return;
-    if (job.upscale)
-        if (SDL_Surface* big = Upscale2x(job.surface)) {
-            SDL_FreeSurface(job.surface);
-            job.surface = big;
-        }
-    if (job.format && job.surface->format->format != job.format)
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.surface, job.format, 0)) {
-            SDL_FreeSurface(job.surface);
-            job.surface = converted;
-        }
-    job.opaque = Opaque(job.surface);
+    if (!job.surface || job.prepared || job.surface->format->BytesPerPixel != 4) return;
+    const PixelMove move(*job.surface->format, job.format);
+    const int k = job.upscale ? 2 : 1;
+    SDL_Surface* out = job.surface;
+    if (job.upscale || move.swap) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, k * job.surface->w, k * job.surface->h, 32, move.format);
+        if (!out) return;
+    }
+    Uint32 all = ~0u, any = 0;
+    WriteRows(job.surface, 0, job.surface->h, out, 0, job.upscale, move, all, any);
+    if (out != job.surface) {
+        SDL_FreeSurface(job.surface);
+        job.surface = out;
+    }
+    job.opaque = (all & move.aMask) == move.aMask;
     job.prepared = true;
 }
 
@@ -558,7 +645,8 @@ TextureCache::Texture* TextureCache::Make(Entry& e, const Sprite& sprite, int wi
         t.job = _nextJob++;
         t.width = width;
         t.height = height;
-        const std::shared_ptr<BandSet> bands = PlanBands(sprite, width, height);
+        const std::shared_ptr<BandSet> bands = PlanBands(sprite, width, height, preview);
+        if (bands) ++_bandedRasterisations;
         for (int band = 0; band < (bands ? bands->count : 1); ++band) {
             auto job = std::make_unique<Job>();
             job->id = t.job;
@@ -645,7 +733,7 @@ void TextureCache::BeginOverlays() { _overlays = true; }
 
 void TextureCache::EndBackground() { _background = _overlays = false; }
 
-std::shared_ptr<BandSet> TextureCache::PlanBands(const Sprite& sprite, int width, int height) {
+std::shared_ptr<BandSet> TextureCache::PlanBands(const Sprite& sprite, int width, int height, bool preview) {
     const int64_t pixels = int64_t(width) * height;
     const int threads = _workers ? static_cast<int>(_workers->Threads()) : 0;
     // The thread that waits for the picture makes bands too.
@@ -663,7 +751,8 @@ std::shared_ptr<BandSet> TextureCache::PlanBands(const Sprite& sprite, int width
     auto set = std::make_shared<BandSet>();
     set->plan = std::move(*plan);
     set->count = count;
-    set->parts.assign(static_cast<size_t>(count), nullptr);
+    set->upscale = preview;
+    set->format = _softwareFormat;
     set->left = count;
     return set;
 }

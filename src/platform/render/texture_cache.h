@@ -104,6 +104,7 @@ public:
     int64_t Rasterisations() const { return _rasterisations; }
     int64_t AheadRasterisations() const { return _aheadRasterisations; }
     int64_t BackgroundRasterisations() const { return _backgroundRasterisations; }
+    int64_t BandedRasterisations() const { return _bandedRasterisations; }  // of those, made in bands
     size_t TextureCount() const;
     size_t Bytes() const { return _bytes; }
     // Software textures live in system memory: 40 MB holds a level's frame at
@@ -172,7 +173,7 @@ public:
 
 private:
     class Workers;
-    std::shared_ptr<struct BandSet> PlanBands(const Sprite& sprite, int width, int height);
+    std::shared_ptr<struct BandSet> PlanBands(const Sprite& sprite, int width, int height, bool preview);
     // Gives a finished job's image to its texture: the texture, or nullptr when it is
     // gone meanwhile or the image is broken.
     Texture* Complete(std::unique_ptr<Job> job);
@@ -197,6 +198,7 @@ private:
     int _settlesThisFrame = 0;
     int64_t _rasterisations = 0;
     int64_t _backgroundRasterisations = 0;
+    int64_t _bandedRasterisations = 0;
     int64_t _aheadRasterisations = 0;
     struct Ahead {
         const Sprite* sprite;

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <SDL.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +193,57 @@ TEST_F(FirstPictureTest, ABigSvgThatCannotBeRasterisedIsLoggedOnceAndDrawsNothin
     Log::SetListener(old);
     EXPECT_EQ(reference, last);
     fs::remove_all(dir);
+}
+
+// Drawn at 360 x 360, an image is big enough to be made in bands on the workers: the
+// bands join into the picture made whole on the spot but for edge pixels that the
+// rasteriser's sampling rounds a little differently, and a body that does not parse
+// is as broken in bands as whole.
+TEST_F(FirstPictureTest, ABigImageMadeInBandsIsThePictureMadeWhole) {
+    struct Case {
+        const char* sprite;
+        bool broken;
+    };
+    // A whole document (its root closed) with a body that does not parse.
+    const support::TempDir temp("slingfall-first-picture");
+    const fs::path dir = temp.Path();
+    fs::copy(kAssets, dir, fs::copy_options::recursive);
+    std::ofstream(dir / "Sprites" / "Garbled.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">\n"
+           "<rect x=\"0\" <<<< not svg at all &&&\n</svg>\n";
+    Resources::SetRoot(dir);
+    for (const Case c : {Case{"Quadrants", false}, Case{"Ring", false}, Case{"Garbled", true}}) {
+        SCOPED_TRACE(c.sprite);
+        ClearScene();
+        render->Textures().Clear();
+        AddSprite(c.sprite, {0, 0, 0}, 4);
+        AddSprite("Red", {1.3f, 0.7f, 0}, 0.5f);
+        std::vector<std::string> errors;
+        auto old = Log::SetListener([&](LogLevel l, const std::string& t) {
+            if (l == LogLevel::Error) errors.push_back(t);
+        });
+        const int64_t banded = render->Textures().BandedRasterisations();
+        const Pixels first = Drawn();
+        Log::SetListener(old);
+        EXPECT_EQ(render->Textures().BandedRasterisations(), banded + 1);
+        if (c.broken) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], testing::HasSubstr("Sprites/Garbled.svg: cannot be drawn"));
+        } else {
+            EXPECT_TRUE(errors.empty());
+        }
+        old = Log::SetListener([](LogLevel, const std::string&) {});
+        const Pixels reference = Reference();
+        Log::SetListener(old);
+        size_t off = 0;
+        for (size_t i = 0; i < first.size(); ++i) {
+            int worst = 0;
+            for (int k = 0; k < 32; k += 8)
+                worst = std::max(worst, std::abs(int((first[i] >> k) & 0xff) - int((reference[i] >> k) & 0xff)));
+            off += worst > 2;
+        }
+        EXPECT_LT(off, first.size() / 1000) << off << " pixels off";
+    }
 }
 
 }  // namespace
