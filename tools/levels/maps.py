@@ -418,6 +418,9 @@ def _(b):
     b.put("btriangle", 0, top)
     b.put("sstone", 1.3, 0)
     b.pig(S, 1.3, 0.22)
+    # A stone tower beside the bunker, for a shot that brings both down.
+    t = b.tower(2.7, 0, 3, "stone")
+    b.put("sblock", 2.7, t)
 
 
 @level(1, "The white bird", [W, W])
@@ -494,10 +497,12 @@ def _(b):
     t = b.platform(1.6, 1.6, 2.8)
     tt = b.room(1.6, t, "stone", pig=S)
     b.put("btriangle", 1.6, tt)
-    # The tower at the back holds no pig: it is there to be brought down for three stars.
+    b.pig(S, -2.6, b.pyramid("sstone", -2.6, 0, 2))
+    # The towers at the back hold no pigs: they are there to be brought down for three stars.
     t = b.tower(3.8, 0, 2, "stone")
     b.put("btriangle", 3.8, t)
-    b.pig(S, -2.6, b.pyramid("sstone", -2.6, 0, 2))
+    t = b.tower(5.2, 0, 2, "stone")
+    b.put("sblock", 5.2, t)
 
 
 @level(1, "Bridge over the gorge", [R, K, W, R])
@@ -775,7 +780,7 @@ def _(b):
 
 # How many of each map's first levels are generous: their plain first clear earns three
 # stars while the map teaches.
-GENEROUS = [4, 3, 2]
+GENEROUS = [4, 2, 2]
 
 # Target scores wanted, by (map, level): three stars need more than two thirds of the
 # target. Written by tools/levels/targets.py from the checker's full search: a map's
@@ -800,13 +805,13 @@ TARGETS = {
     (0, 14): 1785,
     (1, 0): 460,
     (1, 1): 445,
-    (1, 2): 450,
+    (1, 2): 745,
     (1, 3): 325,
     (1, 4): 620,
     (1, 5): 810,
     (1, 6): 360,
     (1, 7): 445,
-    (1, 8): 670,
+    (1, 8): 790,
     (1, 9): 540,
     (1, 10): 280,
     (1, 11): 355,
