@@ -498,11 +498,9 @@ def _(b):
     tt = b.room(1.6, t, "stone", pig=S)
     b.put("btriangle", 1.6, tt)
     b.pig(S, -2.6, b.pyramid("sstone", -2.6, 0, 2))
-    # The towers at the back hold no pigs: they are there to be brought down for three stars.
-    t = b.tower(3.8, 0, 2, "stone")
+    # The tower at the back holds no pig: it is there to be brought down for three stars.
+    t = b.tower(3.8, 0, 3, "stone")
     b.put("btriangle", 3.8, t)
-    t = b.tower(5.2, 0, 2, "stone")
-    b.put("sblock", 5.2, t)
 
 
 @level(1, "Bridge over the gorge", [R, K, W, R])
@@ -811,7 +809,7 @@ TARGETS = {
     (1, 5): 810,
     (1, 6): 360,
     (1, 7): 445,
-    (1, 8): 790,
+    (1, 8): 730,
     (1, 9): 540,
     (1, 10): 280,
     (1, 11): 355,
