@@ -643,7 +643,12 @@ def _(b):
 def _(b):
     t = b.room(0, 0, "ice", pig=S)
     b.put("squre", 0, t)
-    perch(b, 11.6, 1.0)
+    # The floe far out: a pig at its near end and a cairn of ice cubes behind it, which a
+    # bird that strikes the pig full on scatters off the edge.
+    x = b.at(11.6)
+    t = b.platform(x, 1.6, b.up(LAUNCH_HEIGHT + 1.0))
+    b.pig(S, x - 0.55, t)
+    b.pyramid("sice", x + 0.15, t, 4)
 
 
 @level(2, "Igloo hill", [R, BL, Y])
@@ -820,7 +825,7 @@ TARGETS = {
     (2, 1): 610,
     (2, 2): 740,
     (2, 3): 175,
-    (2, 4): 205,
+    (2, 4): 405,
     (2, 5): 260,
     (2, 6): 1180,
     (2, 7): 975,
