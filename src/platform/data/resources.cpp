@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <dirent.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "platform/data/image_header.h"
 #include "platform/data/loader.h"
 #include "platform/data/ogg_header.h"
@@ -399,6 +402,13 @@ void PrefetchJson(const std::vector<std::string>& pathsWithExtension) {
     // ever): parsed now, in one go.
     for (Job& job : *jobs) parse(job);
 #else
+#ifdef __GLIBC__
+    // glibc would give each of these threads a heap of its own and keep what the
+    // parsed files took in it once they are freed here: they use the main thread's
+    // heap instead. Set before they first allocate (the texture cache's threads do
+    // the same).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Files in the order given, taken by a few threads; the reader takes them in
     // about that order too.
     static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
