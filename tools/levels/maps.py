@@ -692,10 +692,11 @@ def _(b):
 
 @level(2, "Ice well", [W, W], -1.5)
 def _(b):
-    # A pig at the bottom of a crack in the ice, too narrow for any bird: an egg dropped
-    # from right above is the only thing that falls in.
-    b.pit(0, 0.45, 1.0, 1.6)
+    # A pig at the bottom of a crack in the ice, too narrow for any bird: only an egg
+    # dropped from right above kills it. Ice cubes falling in from the rim do not.
+    t = b.pit(0, 0.45, 1.0, 1.6)
     b.pig(S, 0, 0)
+    b.pyramid("sice", 0.82, t, 3)
     t = b.tower(2.6, 0, 2, "ice", pigs=[None, S])
     b.put("bice", 2.6, t)
 
@@ -741,7 +742,7 @@ def _(b):
              tower_roof="ice", pigs=([S, None, S], [M, S], [S, S, None]), cap="btriangle")
     b.pyramid("squre", -3.6, 0, 3)
     # The armoury behind the walls, iron stacked on its floor and ice above: the
-    # fortress's fall leaves it standing, a lob brings it down.
+    # fortress's fall leaves it standing, a higher shot brings it down.
     b.wall(3.95, 0, "block", 3)
     t = hall(b, 3.95, 0, "blockline", "piller", pig=None)
     b.pyramid("sice", 3.95, t, 3)
@@ -829,7 +830,7 @@ TARGETS = {
     (2, 5): 260,
     (2, 6): 1180,
     (2, 7): 975,
-    (2, 8): 280,
+    (2, 8): 400,
     (2, 9): 205,
     (2, 10): 365,
     (2, 11): 965,
