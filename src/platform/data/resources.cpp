@@ -403,11 +403,11 @@ void PrefetchJson(const std::vector<std::string>& pathsWithExtension) {
     for (Job& job : *jobs) parse(job);
 #else
 #ifdef __GLIBC__
-    // glibc would give each of these threads a heap of its own and keep what the
-    // parsed files took in it once they are freed here: they use the main thread's
-    // heap instead. Set before they first allocate (the texture cache's threads do
-    // the same).
-    mallopt(M_ARENA_MAX, 1);
+    // glibc gives each thread that allocates a heap of its own, and keeps in it what
+    // the parsed files took once they are freed; the images made later on other
+    // threads then spread over all of them. These threads share one heap, apart
+    // from the main thread's, which they would slow. Set before they first allocate.
+    mallopt(M_ARENA_MAX, 2);
 #endif
     // Files in the order given, taken by a few threads; the reader takes them in
     // about that order too.
