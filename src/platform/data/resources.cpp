@@ -1,19 +1,14 @@
 #include "platform/data/resources.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <dirent.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include "platform/data/image_header.h"
 #include "platform/data/loader.h"
 #include "platform/data/ogg_header.h"
@@ -402,22 +397,13 @@ void PrefetchJson(const std::vector<std::string>& pathsWithExtension) {
     // ever): parsed now, in one go.
     for (Job& job : *jobs) parse(job);
 #else
-#ifdef __GLIBC__
-    // glibc gives each thread that allocates a heap of its own, and keeps in it what
-    // the parsed files took once they are freed; the images made later on other
-    // threads then spread over all of them. These threads share one heap, apart
-    // from the main thread's, which they would slow. Set before they first allocate.
-    mallopt(M_ARENA_MAX, 2);
-#endif
-    // Files in the order given, taken by a few threads; the reader takes them in
-    // about that order too.
-    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({jobs->size(), std::max(1u, cores - 1), 4});
-    auto next = std::make_shared<std::atomic<size_t>>(0);
-    for (size_t t = 0; t < threads; ++t)
-        s.prefetchers.push_back(std::async(std::launch::async, [jobs, next, parse] {
-            for (size_t i; (i = next->fetch_add(1)) < jobs->size();) parse((*jobs)[i]);
-        }));
+    // One thread, in the order given, which the reader takes them in too: parsing runs
+    // well ahead of what is built from the files. (glibc gives each thread that
+    // allocates a heap of its own, which keeps what the parsed files took once they
+    // are freed: more threads would hold more memory, and would not be faster.)
+    s.prefetchers.push_back(std::async(std::launch::async, [jobs, parse] {
+        for (Job& job : *jobs) parse(job);
+    }));
 #endif
 }
 
