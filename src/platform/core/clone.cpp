@@ -39,13 +39,6 @@ void CopyNode(const Object& o, Scene& scene, Object* parent, CopyContext& map, s
     if (!o.ActiveSelf()) c.SetActive(false);
 }
 
-// Every field of the class and its bases, base fields first (AllFields' order),
-// without building that list for every component copied.
-void CopyFields(const TypeInfo& type, const Component& from, Component& to, CopyContext& map) {
-    if (type.Base()) CopyFields(*type.Base(), from, to, map);
-    for (const FieldInfo& f : type._fields) f.copy(to, from, map);
-}
-
 }  // namespace
 
 Object& CloneTree(const Object& original, Scene& scene, Object* parent) {
@@ -53,7 +46,8 @@ Object& CloneTree(const Object& original, Scene& scene, Object* parent) {
     std::vector<ComponentPair> pairs;
     try {
         CopyNode(original, scene, parent, map, pairs);
-        for (const ComponentPair& p : pairs) CopyFields(p.from->Type(), *p.from, *p.to, map);
+        for (const ComponentPair& p : pairs)
+            p.from->Type().ForEachField([&](const FieldInfo& f) { f.copy(*p.to, *p.from, map); });
     } catch (...) {
         // Inactive first: a live scene destroys at the end of the frame, and closing
         // the build must not wake the remains.

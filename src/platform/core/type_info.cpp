@@ -9,17 +9,14 @@ std::unique_ptr<Component> TypeInfo::Create() const { return _create ? _create()
 
 const FieldInfo* TypeInfo::FindField(const std::string& name) const {
     for (const TypeInfo* t = this; t; t = t->_base)
-        for (auto& f : t->_fields)
-            if (f.name == name) return &f;
+        for (auto f = t->_fields.rbegin(); f != t->_fields.rend(); ++f)
+            if (f->name == name) return &*f;
     return nullptr;
 }
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-    std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = this; t; t = t->_base) chain.push_back(t);
     std::vector<const FieldInfo*> out;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (auto& f : (*it)->_fields) out.push_back(&f);
+    ForEachField([&](const FieldInfo& f) { out.push_back(&f); });
     return out;
 }
 

@@ -62,9 +62,17 @@ public:
     }
     bool CanCreate() const { return static_cast<bool>(_create); }
     std::unique_ptr<Component> Create() const;
-    // Own fields after the base class's fields.
+    // The most derived class's field of that name, the last declared where a class
+    // declares it twice (as loading field after field would leave it).
     const FieldInfo* FindField(const std::string& name) const;
+    // Own fields after the base class's fields.
     std::vector<const FieldInfo*> AllFields() const;
+    // The same order, without building the list: for work done for every component.
+    template <class Fn>
+    void ForEachField(Fn&& fn) const {
+        if (_base) _base->ForEachField(fn);
+        for (const FieldInfo& f : _fields) fn(f);
+    }
     // Looks through the base classes too; nullptr when no class in the chain has it.
     const OpFn* FindOp(const std::string& name) const;
     // Why `arg` cannot be the argument of operation `name` ("expected a number, found

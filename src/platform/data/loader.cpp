@@ -17,15 +17,6 @@ constexpr int kMaxNesting = 64;
 const char* const kEntryKeys[] = {"template", "name",  "tag",        "active",
                                   "position", "rotation", "scale", "components", "children"};
 
-// The most derived class's field of that name (the last of that name in AllFields'
-// order), found without building that list: this runs for every key of every component.
-const FieldInfo* FindField(const TypeInfo& type, const std::string& name) {
-    for (const TypeInfo* t = &type; t; t = t->Base())
-        for (auto f = t->_fields.rbegin(); f != t->_fields.rend(); ++f)
-            if (f->name == name) return &*f;
-    return nullptr;
-}
-
 const Json& Member(const Json& obj, const char* key) { return obj.find(key).value(); }
 
 const TypeInfo& ComponentType(const Json& c, LoadContext& ctx, const std::string& place) {
@@ -43,7 +34,7 @@ void LoadFields(Component& comp, const Json& c, LoadContext& ctx, const std::str
         const std::string& key = it.key();
         if (key == "type") continue;
         const std::string at = place + "/" + key;
-        if (const FieldInfo* f = FindField(comp.Type(), key)) {
+        if (const FieldInfo* f = comp.Type().FindField(key)) {
             f->load(comp, it.value(), ctx, at);
         } else if (key == "enabled") {
             if (!it.value().is_boolean()) ctx.Fail(at, "expected true or false, found " + detail::JsonTypeName(it.value()));
