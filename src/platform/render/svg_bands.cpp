@@ -140,18 +140,21 @@ SDL_Surface* JoinBands(const SvgBands& plan, SDL_Surface* const* bands, int coun
     return whole;
 }
 
+SDL_Surface* RasteriseBand(const SvgBands& plan, const BandRows& rows) {
+    const std::string text = SvgBand(plan, rows.drawnFirst, rows.drawn);
+    SDL_Surface* part = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+        part = IMG_LoadSizedSVG_RW(rw, plan.width, rows.drawn);
+        SDL_RWclose(rw);
+    }
+    return part;
+}
+
 SDL_Surface* RasteriseSvgInBands(const std::string& text, int width, int height, int bands) {
     const std::optional<SvgBands> plan = PlanSvgBands(text, width, height);
     if (!plan || bands < 1 || bands > plan->height) return nullptr;
     std::vector<SDL_Surface*> parts(static_cast<size_t>(bands), nullptr);
-    for (int i = 0; i < bands; ++i) {
-        const BandRows rows(plan->height, bands, i);
-        const std::string band = SvgBand(*plan, rows.drawnFirst, rows.drawn);
-        if (SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()))) {
-            parts[static_cast<size_t>(i)] = IMG_LoadSizedSVG_RW(rw, plan->width, rows.drawn);
-            SDL_RWclose(rw);
-        }
-    }
+    for (int i = 0; i < bands; ++i) parts[static_cast<size_t>(i)] = RasteriseBand(*plan, BandRows(plan->height, bands, i));
     return JoinBands(*plan, parts.data(), bands);
 }
 

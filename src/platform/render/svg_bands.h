@@ -40,6 +40,9 @@ struct BandRows {
     int drawnFirst = 0, drawn = 0;
     BandRows(int height, int bands, int i);
 };
+// The band's drawn rows rasterised, plan.width wide; nullptr (SDL's error set) when
+// SDL_image makes none.
+SDL_Surface* RasteriseBand(const SvgBands& plan, const BandRows& rows);
 // A surface of the picture's size joining the bands (freed here), in order; nullptr
 // when one is missing or of another width or format.
 SDL_Surface* JoinBands(const SvgBands& plan, SDL_Surface* const* bands, int count);

@@ -235,13 +235,8 @@ namespace {
 bool MakeBand(TextureCache::Job& job) {
     BandSet& set = *job.bands;
     const BandRows rows(set.plan.height, set.count, job.band);
-    const std::string text = SvgBand(set.plan, rows.drawnFirst, rows.drawn);
     SDL_ClearError();
-    SDL_Surface* part = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-        part = IMG_LoadSizedSVG_RW(rw, set.plan.width, rows.drawn);
-        SDL_RWclose(rw);
-    }
+    SDL_Surface* part = RasteriseBand(set.plan, rows);
     const bool usable = part && part->format->BytesPerPixel == 4 && part->w == set.plan.width && part->h >= rows.drawn;
     SDL_Surface* whole = nullptr;
     const PixelMove* move = nullptr;
