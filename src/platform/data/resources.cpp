@@ -104,6 +104,21 @@ std::string ReadFile(const fs::path& file, const std::string& rel, size_t limit 
     return data;
 }
 
+// The names of the files in `dir` that LoadAll reads, in the order it reads them:
+// plain files not hidden by a leading dot, by name.
+std::vector<std::string> FolderFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::error_code fec;
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || !entry.is_regular_file(fec)) continue;
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The folder `folder` (a resource path) with its links followed, worked out once per
 // folder; nullptr when it does not exist.
 const fs::path* RealFolder(Store& s, const std::string& folder) {
@@ -412,15 +427,9 @@ void PrefetchJson(const std::string& pathWithExtension) { PrefetchJson(std::vect
 void PrefetchFolders(const std::vector<std::string>& folders) {
     std::vector<std::string> paths;
     for (const std::string& folder : folders) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(Resolve(folder), ec)) {
-            std::string name = entry.path().filename().string();
-            if (!name.empty() && name[0] != '.' && ExtensionOf(name) == ".json") names.push_back(std::move(name));
-        }
-        std::sort(names.begin(), names.end());
         const std::string base = Normalize(folder);
-        for (const std::string& name : names) paths.push_back(base.empty() ? name : base + "/" + name);
+        for (const std::string& name : FolderFiles(Resolve(folder)))
+            if (ExtensionOf(name) == ".json") paths.push_back(base.empty() ? name : base + "/" + name);
     }
     PrefetchJson(paths);
 }
@@ -523,16 +532,7 @@ std::vector<Asset> LoadAll(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
 
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::error_code fec;
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name[0] == '.' || !entry.is_regular_file(fec)) continue;
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-
-    for (const std::string& name : names) {
+    for (const std::string& name : FolderFiles(dir)) {
         const std::string ext = ExtensionOf(name);
         const std::string stem = name.substr(0, name.size() - ext.size());
         const std::string path = base.empty() ? stem : base + "/" + stem;
